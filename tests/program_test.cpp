@@ -1,0 +1,375 @@
+// The clock as a running program: what reaches a pipe, a file or a failing
+// device, how it follows the system clock, and how signals end it.
+
+#include "child.hpp"
+#include "frame_oracle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The program leaves the inherited environment alone; the tests give it a
+// small fixed one. LD_PRELOAD order does not matter to the sanitizer build.
+std::vector<std::string> plain_env()
+{
+    return {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
+// An environment under which the clock reads `when` (UTC), frozen.
+std::vector<std::string> frozen_env(const std::string& when)
+{
+    auto env = plain_env();
+    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
+                           "TZ=UTC", "FAKETIME=" + when});
+    return env;
+}
+
+Launch clock_to(int out, std::vector<std::string> env = plain_env())
+{
+    Launch launch;
+    launch.argv = {EPOCHCLOCK};
+    launch.env = std::move(env);
+    launch.stdout_fd = out;
+    return launch;
+}
+
+// Reads whole frames from a pipe, checking each byte for byte.
+class FrameReader {
+public:
+    explicit FrameReader(int fd) : fd_(fd) {}
+
+    // The value shown by the next frame; fails the test on a wrong byte or
+    // if no whole frame arrives within the limit.
+    std::optional<std::int64_t> next(std::chrono::milliseconds limit = 15s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        auto span = next_frame(pending_);
+        while (!span && std::chrono::steady_clock::now() < deadline) {
+            const auto more = read_some(fd_, 4096, 100ms);
+            if (more.empty() && eof()) {
+                break;
+            }
+            pending_ += more;
+            span = next_frame(pending_);
+        }
+        if (!span) {
+            ADD_FAILURE() << "no whole frame; have " << pending_.size() << " bytes";
+            return std::nullopt;
+        }
+        const auto frame = pending_.substr(0, span->length);
+        pending_.erase(0, span->length);
+        EXPECT_EQ(frame, expected_frame(span->seconds));
+        last_size_ = frame.size();
+        return span->seconds;
+    }
+
+    std::size_t last_size() const { return last_size_; }
+
+private:
+    bool eof() const
+    {
+        pollfd ready{fd_, POLLIN, 0};
+        return poll(&ready, 1, 0) == 1 && (ready.revents & POLLHUP) != 0 &&
+               (ready.revents & POLLIN) == 0;
+    }
+
+    int fd_;
+    std::string pending_;
+    std::size_t last_size_ = 0;
+};
+
+// Splits a recording into frames, checking each; returns the values shown.
+std::vector<std::int64_t> frames_in(std::string_view bytes)
+{
+    std::vector<std::int64_t> values;
+    while (const auto span = next_frame(bytes)) {
+        EXPECT_EQ(bytes.substr(0, span->length), expected_frame(span->seconds));
+        values.push_back(span->seconds);
+        bytes.remove_prefix(span->length);
+    }
+    EXPECT_TRUE(bytes.empty()) << "a partial frame is left: " << bytes.size() << " bytes";
+    return values;
+}
+
+std::optional<std::int64_t> first_frame(Launch launch)
+{
+    auto out = make_pipe();
+    launch.stdout_fd = out.write.get();
+    Child clock(launch);
+    out.write.reset();
+    return FrameReader(out.read.get()).next();
+}
+
+// ---------------------------------------------------------------------------
+
+struct ChosenClock {
+    const char* name;
+    const char* when;
+    std::int64_t shown;
+};
+
+class FrameAtChosenClock : public testing::TestWithParam<ChosenClock> {};
+
+TEST_P(FrameAtChosenClock, ShowsTheExactValue)
+{
+    const auto& clock = GetParam();
+    EXPECT_EQ(first_frame(clock_to(-1, frozen_env(clock.when))), clock.shown);
+}
+
+// The one before 1970 at -1 writes the same bytes as a failed reading.
+INSTANTIATE_TEST_SUITE_P(
+    Values, FrameAtChosenClock,
+    testing::Values(ChosenClock{"Epoch", "1970-01-01 00:00:00", 0},
+                    ChosenClock{"MinuteBefore", "1969-12-31 23:59:00", -60},
+                    ChosenClock{"SecondBefore", "1969-12-31 23:59:59", -1},
+                    ChosenClock{"TenDigits", "2001-09-09 01:46:40", 1'000'000'000},
+                    ChosenClock{"Past2038", "2038-01-19 03:14:08", 2'147'483'648},
+                    ChosenClock{"Before1901", "1901-12-13 20:45:51", -2'147'483'649},
+                    ChosenClock{"ElevenDigits", "2286-11-20 17:46:40", 10'000'000'000}),
+    [](const auto& run) { return std::string(run.param.name); });
+
+TEST(Program, FramesFollowTheSystemClock)
+{
+    auto out = make_pipe();
+    const auto before = std::time(nullptr);
+    Child clock(clock_to(out.write.get()));
+    out.write.reset();
+    FrameReader frames(out.read.get());
+
+    std::vector<std::int64_t> shown;
+    for (int i = 0; i < 4; ++i) {
+        const auto value = frames.next();
+        ASSERT_TRUE(value);
+        shown.push_back(*value);
+    }
+    const auto after = std::time(nullptr);
+    EXPECT_GE(shown.front(), before);
+    EXPECT_LE(shown.back(), after);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        // One second of pause plus the drawing; a busy machine may add more.
+        EXPECT_GE(shown[i] - shown[i - 1], 1);
+        EXPECT_LE(shown[i] - shown[i - 1], 3);
+    }
+}
+
+TEST(Program, ClockSetBackShowsTheSmallerValue)
+{
+    TempDir dir;
+    const auto setting = dir.path("clock");
+    std::ofstream(setting) << "2001-01-01 00:00:00\n";
+    auto env = plain_env();
+    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
+                           "TZ=UTC", "FAKETIME_TIMESTAMP_FILE=" + setting,
+                           "FAKETIME_NO_CACHE=1"});
+    auto out = make_pipe();
+    Child clock(clock_to(out.write.get(), env));
+    out.write.reset();
+    FrameReader frames(out.read.get());
+
+    EXPECT_EQ(frames.next(), 978'307'200);
+    std::ofstream(setting) << "2000-01-01 00:00:00\n";
+    // The frame being drawn as the clock moves may still show the old value.
+    auto shown = frames.next();
+    if (shown == 978'307'200) {
+        shown = frames.next();
+    }
+    EXPECT_EQ(shown, 946'684'800);
+    EXPECT_EQ(frames.next(), 946'684'800);
+}
+
+TEST(Program, ArgumentsEnvironmentAndInputChangeNothing)
+{
+    const std::string when = "2009-02-13 23:31:30";
+    const auto plain = first_frame(clock_to(-1, frozen_env(when)));
+    ASSERT_EQ(plain, 1'234'567'890);
+
+    auto launch = clock_to(-1, frozen_env(when));
+    launch.argv.insert(launch.argv.end(), {"--help", "-v", "--version", "0", "/"});
+    launch.env.insert(launch.env.end(),
+                      {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "TERM=dumb",
+                       "COLUMNS=8", "LINES=2", "NO_COLOR=1", "HOME=/nonexistent"});
+    auto input = make_pipe();
+    const std::string typed = "q\x03\x1b[A\n";
+    ASSERT_EQ(write(input.write.get(), typed.data(), typed.size()),
+              static_cast<ssize_t>(typed.size()));
+    launch.stdin_fd = input.read.get();
+    EXPECT_EQ(first_frame(launch), plain);
+    EXPECT_EQ(drain(input.read.get()), typed) << "standard input was read";
+}
+
+// ---------------------------------------------------------------------------
+// Each frame leaves in one write, right away at start and then after each
+// pause, whether the output is a file or a pipe.
+
+struct Traced {
+    std::string call;
+    std::string line;
+};
+
+std::vector<Traced> writes_and_pauses(const std::string& log)
+{
+    std::vector<Traced> events;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto call = line.substr(0, line.find('('));
+        if (call == "write" || call.ends_with("sleep")) {
+            events.push_back({call, line});
+        }
+    }
+    return events;
+}
+
+void expect_one_write_per_frame(const std::string& log, std::size_t frame_size)
+{
+    const auto events = writes_and_pauses(log);
+    ASSERT_GE(events.size(), 5U) << log;
+    const auto whole = std::to_string(frame_size) + ") = " + std::to_string(frame_size);
+    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+        SCOPED_TRACE(events[i].line);
+        EXPECT_EQ(events[i].call, i % 2 == 0 ? "write" : "clock_nanosleep");
+        if (i % 2 == 0) {
+            EXPECT_TRUE(events[i].line.starts_with("write(1, \"\\33[H\\33[2J\\33[3J"));
+            EXPECT_TRUE(events[i].line.ends_with(whole));
+        }
+    }
+}
+
+class OneWritePerFrame : public testing::TestWithParam<bool> {};
+
+TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
+{
+    const bool to_pipe = GetParam();
+    TempDir dir;
+    const auto log = dir.path("trace");
+    const auto recording = dir.path("frames");
+    auto out = make_pipe();
+    Fd file(open(recording.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+
+    Launch launch = clock_to(to_pipe ? out.write.get() : file.get());
+    launch.argv = {STRACE, "-qq", "-o", log, EPOCHCLOCK};
+    Child tracer(launch);
+    out.write.reset();
+
+    // Three frames, then end the traced clock; the tracer follows it out.
+    std::size_t frame_size = 0;
+    if (to_pipe) {
+        FrameReader frames(out.read.get());
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(frames.next());
+        }
+        frame_size = frames.last_size();
+    } else {
+        ASSERT_TRUE(eventually([&] { return frames_in(slurp(recording)).size() >= 3; }));
+        frame_size = expected_frame(frames_in(slurp(recording)).back()).size();
+    }
+    const auto traced = children_of(tracer.pid());
+    ASSERT_EQ(traced.size(), 1U);
+    kill(traced.front(), SIGKILL);
+    ASSERT_TRUE(tracer.wait_for_exit(20s));
+    expect_one_write_per_frame(slurp(log), frame_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, OneWritePerFrame, testing::Values(false, true),
+                         [](const auto& run) { return run.param ? "Pipe" : "File"; });
+
+// ---------------------------------------------------------------------------
+// Signals end it and leave whole frames behind.
+
+class EndedBySignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndedBySignal, LeavesOnlyWholeFrames)
+{
+    const int signal = GetParam();
+    TempDir dir;
+    const auto recording = dir.path("frames");
+    Fd file(open(recording.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    Child clock(clock_to(file.get()));
+
+    ASSERT_TRUE(eventually([&] { return frames_in(slurp(recording)).size() >= 3; }));
+    clock.signal(signal);
+    const auto status = clock.wait_for_exit(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal);
+
+    const auto values = frames_in(slurp(recording));
+    ASSERT_GE(values.size(), 3U);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        EXPECT_GT(values[i], values[i - 1]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& run) { return run.param == SIGINT ? "Interrupt" : "Terminate"; });
+
+TEST(Program, PipeWithoutReaderEndsItByBrokenPipe)
+{
+    auto out = make_pipe();
+    Child clock(clock_to(out.write.get()));
+    out.write.reset();
+    ASSERT_TRUE(FrameReader(out.read.get()).next());
+    out.read.reset();
+
+    const auto status = clock.wait_for_exit(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), SIGPIPE);
+}
+
+// ---------------------------------------------------------------------------
+// Where every write fails, it keeps its one-second cycle, silently.
+
+enum class Fault { ClosedOutput, FullDevice, PipeWithoutReader };
+
+class SilentOnFailedOutput : public testing::TestWithParam<Fault> {};
+
+TEST_P(SilentOnFailedOutput, RunsOnWithoutSpinning)
+{
+    auto out = make_pipe();
+    Fd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+    auto errors = make_pipe();
+    auto launch = clock_to(-1);
+    launch.stderr_fd = errors.write.get();
+    switch (GetParam()) {
+    case Fault::ClosedOutput: break;
+    case Fault::FullDevice: launch.stdout_fd = full.get(); break;
+    case Fault::PipeWithoutReader:
+        launch.stdout_fd = out.write.get();
+        launch.ignore_sigpipe = true;
+        out.read.reset();
+        break;
+    }
+    Child clock(launch);
+    errors.write.reset();
+
+    // Each finished pause is a voluntary switch; wait for a few cycles.
+    ASSERT_TRUE(eventually([&] { return voluntary_switches(clock.pid()) >= 4; }, 30s));
+    EXPECT_TRUE(clock.running());
+    // A spinning loop would burn a core: allow a tenth of what it would use.
+    const long per_second = sysconf(_SC_CLK_TCK);
+    EXPECT_LT(cpu_ticks(clock.pid()), per_second / 10 * 4);
+    EXPECT_EQ(drain(errors.read.get()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SilentOnFailedOutput,
+    testing::Values(Fault::ClosedOutput, Fault::FullDevice, Fault::PipeWithoutReader),
+    [](const auto& run) {
+        switch (run.param) {
+        case Fault::ClosedOutput: return "ClosedOutput";
+        case Fault::FullDevice: return "FullDevice";
+        default: return "PipeWithoutReader";
+        }
+    });
+
+} // namespace

@@ -1,0 +1,71 @@
+#!/bin/sh
+# The clock in a real terminal: tmux on a private socket at a fixed size.
+# Usage: terminal_test.sh EPOCHCLOCK BANNER_PICTURE
+# Needs FAKETIME_LIBRARY (libfaketime) and, optionally, TMUX_PROGRAM.
+set -eu
+
+clock=$1
+picture=$2
+tmux=${TMUX_PROGRAM:-tmux}
+work=$(mktemp -d)
+socket=$work/socket
+shown=1234567890
+trap '"$tmux" -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+	echo "FAIL: $*" >&2
+	echo "--- screen and scroll-back:" >&2
+	"$tmux" -S "$socket" capture-pane -p -S - >&2 || true
+	exit 1
+}
+
+t() {
+	"$tmux" -S "$socket" "$@"
+}
+
+# Polls for up to 20 seconds until the command succeeds.
+eventually() {
+	tries=0
+	until "$@"; do
+		tries=$((tries + 1))
+		[ "$tries" -lt 200 ] || return 1
+		sleep 0.1
+	done
+}
+
+screen_line() {
+	t capture-pane -p | sed -n "${1}p"
+}
+
+shows_value() {
+	[ "$(screen_line 8)" = "UNIX Timestamp: $shown" ]
+}
+
+# tmux marks the pane dead when the program is gone; it does not always
+# collect the exit status in time to report it, so that is not checked here.
+has_ended() {
+	[ "$(t display -p '#{pane_dead}')" = 1 ]
+}
+
+# A full scroll-back first, so erasing it shows.
+t -f /dev/null new-session -d -x 80 -y 24 \
+	"seq 1 200; exec env TZ=UTC LD_PRELOAD='$FAKETIME_LIBRARY' FAKETIME='2009-02-13 23:31:30' '$clock'" \; \
+	set-option -g remain-on-exit on
+eventually shows_value || fail "line 8 never showed the timestamp"
+
+expected_banner=$(sed 's/#/█/g; s/|/║/g; s/=/═/g; s/F/╔/g; s/7/╗/g; s/L/╚/g; s/J/╝/g' "$picture")
+[ "$(t capture-pane -p | sed -n 1,6p)" = "$expected_banner" ] || fail "banner is not on lines 1 to 6"
+[ -z "$(screen_line 7)" ] || fail "line 7 is not empty"
+[ -z "$(screen_line 9)" ] || fail "line 9 is not empty"
+[ "$(t display -p '#{cursor_x},#{cursor_y}')" = "0,9" ] || fail "cursor is not at the start of line 10"
+[ "$(t display -p '#{history_size}')" = 0 ] || fail "scroll-back was not erased"
+
+# The interrupt key ends it; the last frame stays. tmux may scroll one line
+# to report the dead pane, so read the scroll-back along with the screen.
+t send-keys C-c
+eventually has_ended || fail "the interrupt key did not end it"
+after=$(t capture-pane -p -S -)
+[ "$(printf '%s\n' "$after" | sed -n 1,6p)" = "$expected_banner" ] || fail "banner gone after the interrupt"
+[ "$(printf '%s\n' "$after" | sed -n 8p)" = "UNIX Timestamp: $shown" ] || fail "timestamp gone after the interrupt"
+
+echo "terminal: pass"
