@@ -18,6 +18,12 @@ constexpr const char* spl5 = " ╚═════╝ ╚═╝  ╚═══╝�
 
 } // namespace
 
-void clear_screen() { std::cout << clr; }
+void clear_screen()
+{
+    std::cout << clr;
+}
 
-void splash() { std::cout << spl0 << spl1 << spl2 << spl3 << spl4 << spl5; }
+void splash()
+{
+    std::cout << spl0 << spl1 << spl2 << spl3 << spl4 << spl5;
+}

@@ -34,11 +34,12 @@ namespace {
     if (null > STDERR_FILENO) {
         close(null);
     }
-    signal(SIGPIPE, launch.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    struct sigaction pipe_action {};
+    pipe_action.sa_handler = launch.ignore_sigpipe ? SIG_IGN : SIG_DFL;
+    sigaction(SIGPIPE, &pipe_action, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    setpgid(0, 0);
     execve(argv[0], argv, envp);
     _exit(127);
 }
@@ -46,6 +47,7 @@ namespace {
 std::vector<char*> pointers_to(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
     for (auto& text : texts) {
         pointers.push_back(text.data());
     }
@@ -64,7 +66,10 @@ Fd& Fd::operator=(Fd&& other) noexcept
     return *this;
 }
 
-Fd::~Fd() { reset(); }
+Fd::~Fd()
+{
+    reset();
+}
 
 int Fd::release()
 {
@@ -126,7 +131,10 @@ bool Child::running()
     return true;
 }
 
-void Child::signal(int number) const { kill(pid_, number); }
+void Child::signal(int number) const
+{
+    kill(pid_, number);
+}
 
 std::optional<int> Child::wait_for_exit(std::chrono::milliseconds limit)
 {
@@ -229,4 +237,7 @@ TempDir::TempDir()
     dir_ = pattern;
 }
 
-TempDir::~TempDir() { std::filesystem::remove_all(dir_); }
+TempDir::~TempDir()
+{
+    std::filesystem::remove_all(dir_);
+}

@@ -4,10 +4,10 @@
 // environment and signal dispositions, and watching it from outside.
 
 #include <chrono>
-#include <thread>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -16,14 +16,20 @@ using namespace std::chrono_literals;
 class Fd {
 public:
     Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    explicit Fd(int fd)
+        : fd_(fd)
+    {
+    }
+    Fd(Fd&& other) noexcept
+        : fd_(other.release())
+    {
+    }
     Fd& operator=(Fd&& other) noexcept;
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     ~Fd();
 
-    int get() const { return fd_; }
+    [[nodiscard]] int get() const { return fd_; }
     int release();
     void reset();
 
@@ -54,7 +60,7 @@ public:
     Child& operator=(const Child&) = delete;
     ~Child();
 
-    pid_t pid() const { return pid_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
     bool running();
     void signal(int number) const;
     // The wait status once the process has ended within `limit`.
@@ -66,8 +72,7 @@ private:
 };
 
 // Polls `done` every few milliseconds until it holds or `limit` runs out.
-template <class Predicate>
-bool eventually(Predicate done, std::chrono::milliseconds limit = 20s)
+template <class Predicate> bool eventually(Predicate done, std::chrono::milliseconds limit = 20s)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -102,7 +107,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir();
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    [[nodiscard]] std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
 private:
     std::string dir_;

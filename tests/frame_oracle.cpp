@@ -39,8 +39,8 @@ std::string expected_banner()
 
 std::string expected_frame(std::int64_t seconds)
 {
-    return std::string(clear_bytes) + expected_banner() + "\n" +
-           std::string(timestamp_label) + std::to_string(seconds) + "\n\n";
+    return std::string(clear_bytes) + expected_banner() + "\n" + std::string(timestamp_label) +
+           std::to_string(seconds) + "\n\n";
 }
 
 std::optional<FrameSpan> next_frame(std::string_view bytes)

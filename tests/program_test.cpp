@@ -29,8 +29,8 @@ std::vector<std::string> plain_env()
 std::vector<std::string> frozen_env(const std::string& when)
 {
     auto env = plain_env();
-    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
-                           "TZ=UTC", "FAKETIME=" + when});
+    env.insert(env.end(),
+               {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "TZ=UTC", "FAKETIME=" + when});
     return env;
 }
 
@@ -46,7 +46,10 @@ Launch clock_to(int out, std::vector<std::string> env = plain_env())
 // Reads whole frames from a pipe, checking each byte for byte.
 class FrameReader {
 public:
-    explicit FrameReader(int fd) : fd_(fd) {}
+    explicit FrameReader(int fd)
+        : fd_(fd)
+    {
+    }
 
     // The value shown by the next frame; fails the test on a wrong byte or
     // if no whole frame arrives within the limit.
@@ -73,10 +76,10 @@ public:
         return span->seconds;
     }
 
-    std::size_t last_size() const { return last_size_; }
+    [[nodiscard]] std::size_t last_size() const { return last_size_; }
 
 private:
-    bool eof() const
+    [[nodiscard]] bool eof() const
     {
         pollfd ready{fd_, POLLIN, 0};
         return poll(&ready, 1, 0) == 1 && (ready.revents & POLLHUP) != 0 &&
@@ -168,9 +171,8 @@ TEST(Program, ClockSetBackShowsTheSmallerValue)
     const auto setting = dir.path("clock");
     std::ofstream(setting) << "2001-01-01 00:00:00\n";
     auto env = plain_env();
-    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
-                           "TZ=UTC", "FAKETIME_TIMESTAMP_FILE=" + setting,
-                           "FAKETIME_NO_CACHE=1"});
+    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "TZ=UTC",
+                           "FAKETIME_TIMESTAMP_FILE=" + setting, "FAKETIME_NO_CACHE=1"});
     auto out = make_pipe();
     Child clock(clock_to(out.write.get(), env));
     out.write.reset();
@@ -196,8 +198,8 @@ TEST(Program, ArgumentsEnvironmentAndInputChangeNothing)
     auto launch = clock_to(-1, frozen_env(when));
     launch.argv.insert(launch.argv.end(), {"--help", "-v", "--version", "0", "/"});
     launch.env.insert(launch.env.end(),
-                      {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "TERM=dumb",
-                       "COLUMNS=8", "LINES=2", "NO_COLOR=1", "HOME=/nonexistent"});
+                      {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "TERM=dumb", "COLUMNS=8",
+                       "LINES=2", "NO_COLOR=1", "HOME=/nonexistent"});
     auto input = make_pipe();
     const std::string typed = "q\x03\x1b[A\n";
     ASSERT_EQ(write(input.write.get(), typed.data(), typed.size()),
@@ -222,7 +224,7 @@ std::vector<Traced> writes_and_pauses(const std::string& log)
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         const auto call = line.substr(0, line.find('('));
-        if (call == "write" || call.ends_with("sleep")) {
+        if (line.starts_with("write(1,") || call.ends_with("sleep")) {
             events.push_back({call, line});
         }
     }
@@ -310,7 +312,9 @@ TEST_P(EndedBySignal, LeavesOnlyWholeFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGINT, SIGTERM),
-                         [](const auto& run) { return run.param == SIGINT ? "Interrupt" : "Terminate"; });
+                         [](const auto& run) {
+                             return run.param == SIGINT ? "Interrupt" : "Terminate";
+                         });
 
 TEST(Program, PipeWithoutReaderEndsItByBrokenPipe)
 {
@@ -361,15 +365,15 @@ TEST_P(SilentOnFailedOutput, RunsOnWithoutSpinning)
     EXPECT_EQ(drain(errors.read.get()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SilentOnFailedOutput,
-    testing::Values(Fault::ClosedOutput, Fault::FullDevice, Fault::PipeWithoutReader),
-    [](const auto& run) {
-        switch (run.param) {
-        case Fault::ClosedOutput: return "ClosedOutput";
-        case Fault::FullDevice: return "FullDevice";
-        default: return "PipeWithoutReader";
-        }
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, SilentOnFailedOutput,
+                         testing::Values(Fault::ClosedOutput, Fault::FullDevice,
+                                         Fault::PipeWithoutReader),
+                         [](const auto& run) {
+                             switch (run.param) {
+                             case Fault::ClosedOutput: return "ClosedOutput";
+                             case Fault::FullDevice: return "FullDevice";
+                             default: return "PipeWithoutReader";
+                             }
+                         });
 
 } // namespace

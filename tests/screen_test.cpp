@@ -29,8 +29,8 @@ protected:
     void SetUp() override { saved_ = std::cout.rdbuf(&recorded_); }
     void TearDown() override { std::cout.rdbuf(saved_); }
 
-    std::string written() const { return recorded_.str(); }
-    int flushes() const { return recorded_.flushes; }
+    [[nodiscard]] std::string written() const { return recorded_.str(); }
+    [[nodiscard]] int flushes() const { return recorded_.flushes; }
 
     std::vector<std::string> banner_rows()
     {
@@ -59,8 +59,7 @@ TEST(FrameOracle, MatchesTheDocumentedSizes)
 TEST_F(ScreenTest, ClearScreenHomesErasesScreenAndScrollBack)
 {
     clear_screen();
-    const std::string expected = {
-        '\x1b', '[', 'H', '\x1b', '[', '2', 'J', '\x1b', '[', '3', 'J'};
+    const std::string expected = {'\x1b', '[', 'H', '\x1b', '[', '2', 'J', '\x1b', '[', '3', 'J'};
     EXPECT_EQ(written(), expected);
     EXPECT_EQ(flushes(), 0) << "the frame's last line feed does the flush";
 }
@@ -79,8 +78,8 @@ struct RowShape {
 
 TEST_F(ScreenTest, BannerRowsHaveTheirStoredLengths)
 {
-    const std::vector<RowShape> shapes = {
-        {30, 75}, {30, 81}, {29, 78}, {28, 77}, {30, 87}, {30, 79}};
+    const std::vector<RowShape> shapes = {{30, 75}, {30, 81}, {29, 78},
+                                          {28, 77}, {30, 87}, {30, 79}};
     const auto rows = banner_rows();
     ASSERT_EQ(rows.size(), shapes.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -92,8 +91,7 @@ TEST_F(ScreenTest, BannerRowsHaveTheirStoredLengths)
 
 TEST_F(ScreenTest, BannerUsesOnlyBlocksDoubleLinesAndSpaces)
 {
-    const std::set<std::string> allowed = {
-        " ", "█", "╗", "║", "╔", "╚", "╝", "═"};
+    const std::set<std::string> allowed = {" ", "█", "╗", "║", "╔", "╚", "╝", "═"};
     for (const auto& row : banner_rows()) {
         for (std::size_t at = 0; at < row.size();) {
             const std::size_t width = row[at] == ' ' ? 1 : 3;
