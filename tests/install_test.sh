@@ -1,0 +1,62 @@
+#!/bin/sh
+# The install rules and the Debian package built from them.
+# Usage: install_test.sh install|package BUILD_DIR
+# Needs FAKETIME_LIBRARY (libfaketime).
+set -eu
+
+mode=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+	echo "FAIL: $*" >&2
+	exit 1
+}
+
+# The first frame a binary draws with the clock frozen at a known second.
+first_frame() {
+	env -i ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC LD_PRELOAD="$FAKETIME_LIBRARY" \
+		FAKETIME='2009-02-13 23:31:30' "$1" | head -c 517
+}
+
+# Checks a tree laid out under ROOT as the package or `cmake --install` lays it.
+check_tree() {
+	root=$1
+	bin=$root/usr/bin/epochclock
+	page=$root/usr/share/man/man1/epochclock.1.gz
+	[ -x "$bin" ] || fail "no executable at /usr/bin/epochclock"
+	[ -f "$page" ] || fail "no man page at /usr/share/man/man1/epochclock.1.gz"
+
+	warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
+	[ -z "$warnings" ] || fail "the man page renders with warnings: $warnings"
+	MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'epochclock - full-screen terminal clock' ||
+		fail "the man page has no NAME line"
+
+	first_frame "$bin" >"$work/installed"
+	first_frame "$build/epochclock" >"$work/built"
+	[ "$(wc -c <"$work/installed")" -eq 517 ] || fail "the installed binary drew no whole frame"
+	cmp -s "$work/installed" "$work/built" || fail "the installed binary draws a different frame"
+}
+
+case $mode in
+install)
+	DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
+	check_tree "$work/root"
+	;;
+package)
+	cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null
+	set -- "$work"/out/epochclock_*_amd64.deb
+	[ -f "$1" ] || fail "cpack made no epochclock_*_amd64.deb"
+	[ "$(dpkg-deb -f "$1" Package)" = epochclock ] || fail "wrong package name"
+	[ "$(dpkg-deb -f "$1" Maintainer)" = "The epochclock project" ] || fail "wrong maintainer"
+	dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "library dependencies were not worked out"
+	[ -n "$(dpkg-deb -f "$1" Description | sed 1d)" ] || fail "no long description"
+	dpkg-deb -x "$1" "$work/root"
+	check_tree "$work/root"
+	;;
+*)
+	fail "unknown mode $mode"
+	;;
+esac
+echo "$mode: pass"
