@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <ctime>
 #include <iostream>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
 
 // Shown on the line under the banner, before the seconds since the epoch.
-constexpr const char* label = "UNIX Timestamp: ";
+constexpr std::string_view label = "UNIX Timestamp: ";
 
 // The clock is read after the banner is out, so the value is that of the
 // moment it is drawn. std::endl's flush hands the whole frame to the
