@@ -104,6 +104,20 @@ std::vector<std::int64_t> frames_in(std::string_view bytes)
     return values;
 }
 
+// Whole frames so far in a recording that is still being written, without
+// judging the partial one at its end.
+std::size_t frames_so_far(const std::string& path)
+{
+    const auto bytes = slurp(path);
+    std::string_view rest = bytes;
+    std::size_t count = 0;
+    for (auto span = next_frame(rest); span; span = next_frame(rest)) {
+        rest.remove_prefix(span->length);
+        ++count;
+    }
+    return count;
+}
+
 std::optional<std::int64_t> first_frame(Launch launch)
 {
     auto out = make_pipe();
@@ -271,13 +285,17 @@ TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
         }
         frame_size = frames.last_size();
     } else {
-        ASSERT_TRUE(eventually([&] { return frames_in(slurp(recording)).size() >= 3; }));
-        frame_size = expected_frame(frames_in(slurp(recording)).back()).size();
+        ASSERT_TRUE(eventually([&] { return frames_so_far(recording) >= 3; }));
     }
     const auto traced = children_of(tracer.pid());
     ASSERT_EQ(traced.size(), 1U);
     kill(traced.front(), SIGKILL);
     ASSERT_TRUE(tracer.wait_for_exit(20s));
+    if (!to_pipe) {
+        const auto values = frames_in(slurp(recording));
+        ASSERT_FALSE(values.empty());
+        frame_size = expected_frame(values.back()).size();
+    }
     expect_one_write_per_frame(slurp(log), frame_size);
 }
 
@@ -297,7 +315,7 @@ TEST_P(EndedBySignal, LeavesOnlyWholeFrames)
     Fd file(open(recording.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     Child clock(clock_to(file.get()));
 
-    ASSERT_TRUE(eventually([&] { return frames_in(slurp(recording)).size() >= 3; }));
+    ASSERT_TRUE(eventually([&] { return frames_so_far(recording) >= 3; }));
     clock.signal(signal);
     const auto status = clock.wait_for_exit(20s);
     ASSERT_TRUE(status);
