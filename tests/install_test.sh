@@ -45,7 +45,7 @@ install)
 	check_tree "$work/root"
 	;;
 package)
-	cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null
+	cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 	set -- "$work"/out/epochclock_*_amd64.deb
 	[ -f "$1" ] || fail "cpack made no epochclock_*_amd64.deb"
 	[ "$(dpkg-deb -f "$1" Package)" = epochclock ] || fail "wrong package name"

@@ -25,13 +25,20 @@ std::vector<std::string> plain_env()
     return {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=verify_asan_link_order=0"};
 }
 
-// An environment under which the clock reads `when` (UTC), frozen.
-std::vector<std::string> frozen_env(const std::string& when)
+// An environment under which libfaketime sets the clock from `settings`,
+// with its dates read as UTC.
+std::vector<std::string> faked_env(std::initializer_list<std::string> settings)
 {
     auto env = plain_env();
-    env.insert(env.end(),
-               {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "TZ=UTC", "FAKETIME=" + when});
+    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "TZ=UTC"});
+    env.insert(env.end(), settings);
     return env;
+}
+
+// An environment under which the clock reads `when`, frozen.
+std::vector<std::string> frozen_env(const std::string& when)
+{
+    return faked_env({"FAKETIME=" + when});
 }
 
 Launch clock_to(int out, std::vector<std::string> env = plain_env())
@@ -72,11 +79,8 @@ public:
         const auto frame = pending_.substr(0, span->length);
         pending_.erase(0, span->length);
         EXPECT_EQ(frame, expected_frame(span->seconds));
-        last_size_ = frame.size();
         return span->seconds;
     }
-
-    [[nodiscard]] std::size_t last_size() const { return last_size_; }
 
 private:
     [[nodiscard]] bool eof() const
@@ -88,17 +92,33 @@ private:
 
     int fd_;
     std::string pending_;
-    std::size_t last_size_ = 0;
 };
 
-// Splits a recording into frames, checking each; returns the values shown.
+struct Recorded {
+    std::string_view bytes;
+    std::int64_t seconds;
+};
+
+// The whole frames at the front of a recording; `rest` is left holding what
+// follows them.
+std::vector<Recorded> split_frames(std::string_view& rest)
+{
+    std::vector<Recorded> frames;
+    while (const auto span = next_frame(rest)) {
+        frames.push_back({rest.substr(0, span->length), span->seconds});
+        rest.remove_prefix(span->length);
+    }
+    return frames;
+}
+
+// Splits a finished recording into frames, checking each; returns the
+// values shown.
 std::vector<std::int64_t> frames_in(std::string_view bytes)
 {
     std::vector<std::int64_t> values;
-    while (const auto span = next_frame(bytes)) {
-        EXPECT_EQ(bytes.substr(0, span->length), expected_frame(span->seconds));
-        values.push_back(span->seconds);
-        bytes.remove_prefix(span->length);
+    for (const auto& frame : split_frames(bytes)) {
+        EXPECT_EQ(frame.bytes, expected_frame(frame.seconds));
+        values.push_back(frame.seconds);
     }
     EXPECT_TRUE(bytes.empty()) << "a partial frame is left: " << bytes.size() << " bytes";
     return values;
@@ -110,12 +130,7 @@ std::size_t frames_so_far(const std::string& path)
 {
     const auto bytes = slurp(path);
     std::string_view rest = bytes;
-    std::size_t count = 0;
-    for (auto span = next_frame(rest); span; span = next_frame(rest)) {
-        rest.remove_prefix(span->length);
-        ++count;
-    }
-    return count;
+    return split_frames(rest).size();
 }
 
 std::optional<std::int64_t> first_frame(Launch launch)
@@ -184,9 +199,7 @@ TEST(Program, ClockSetBackShowsTheSmallerValue)
     TempDir dir;
     const auto setting = dir.path("clock");
     std::ofstream(setting) << "2001-01-01 00:00:00\n";
-    auto env = plain_env();
-    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "TZ=UTC",
-                           "FAKETIME_TIMESTAMP_FILE=" + setting, "FAKETIME_NO_CACHE=1"});
+    const auto env = faked_env({"FAKETIME_TIMESTAMP_FILE=" + setting, "FAKETIME_NO_CACHE=1"});
     auto out = make_pipe();
     Child clock(clock_to(out.write.get(), env));
     out.write.reset();
@@ -277,13 +290,13 @@ TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
     out.write.reset();
 
     // Three frames, then end the traced clock; the tracer follows it out.
-    std::size_t frame_size = 0;
+    std::optional<std::int64_t> shown;
     if (to_pipe) {
         FrameReader frames(out.read.get());
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(frames.next());
+            shown = frames.next();
+            ASSERT_TRUE(shown);
         }
-        frame_size = frames.last_size();
     } else {
         ASSERT_TRUE(eventually([&] { return frames_so_far(recording) >= 3; }));
     }
@@ -294,9 +307,9 @@ TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
     if (!to_pipe) {
         const auto values = frames_in(slurp(recording));
         ASSERT_FALSE(values.empty());
-        frame_size = expected_frame(values.back()).size();
+        shown = values.back();
     }
-    expect_one_write_per_frame(slurp(log), frame_size);
+    expect_one_write_per_frame(slurp(log), expected_frame(*shown).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, OneWritePerFrame, testing::Values(false, true),
