@@ -1,19 +1,33 @@
 #include "screen.hpp"
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <string_view>
+#include <type_traits>
 #include <unistd.h>
+
+// A 32-bit time_t runs out on 2038-01-19 03:14:08 UTC, after which time()
+// fails and every frame would show -1. 32-bit glibc targets get 64 bits only
+// when built with _TIME_BITS=64 (the build sets it); refuse anything less.
+static_assert(std::is_integral_v<std::time_t> && std::is_signed_v<std::time_t> &&
+                  sizeof(std::time_t) >= sizeof(std::int64_t),
+              "time_t must be a signed 64-bit integer: build with -D_TIME_BITS=64 "
+              "-D_FILE_OFFSET_BITS=64");
 
 namespace {
 
 // Shown on the line under the banner, before the seconds since the epoch.
 constexpr std::string_view label = "UNIX Timestamp: ";
 
+// Room for the largest frame (507 bytes and a 20-character value) and more.
+constexpr std::size_t output_buffer_size = 4096;
+
 // The clock is read after the banner is out, so the value is that of the
 // moment it is drawn. std::endl's flush hands the whole frame to the
-// destination at once; on a file or a pipe that is a single write.
+// destination at once, in a single write.
 void draw_frame()
 {
     clear_screen();
@@ -28,6 +42,15 @@ void draw_frame()
 // on the screen. Failed writes leave std::cout failed and the loop silent.
 int main()
 {
+    // std::cout hands its text straight to C's stdout. On a terminal stdio
+    // would buffer by line, so a frame left in nine writes and the screen was
+    // seen half-drawn; when memory is short it falls back to no buffering at
+    // all. A fully buffered stdout with a buffer of our own, which lives as
+    // long as the loop, makes every frame one write at its flush, wherever
+    // it goes.
+    std::array<char, output_buffer_size> output_buffer{};
+    // Should it fail, stdio keeps its own buffering, which still works.
+    static_cast<void>(std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size()));
     for (;;) {
         draw_frame();
         sleep(1);

@@ -1,5 +1,6 @@
 #include "child.hpp"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +95,28 @@ Pipe make_pipe()
         fail("pipe2");
     }
     return Pipe{Fd(ends[0]), Fd(ends[1])};
+}
+
+Pty make_pty()
+{
+    Fd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (master.get() < 0 || grantpt(master.get()) != 0 || unlockpt(master.get()) != 0) {
+        fail("posix_openpt");
+    }
+    std::array<char, 64> name{};
+    if (ptsname_r(master.get(), name.data(), name.size()) != 0) {
+        fail("ptsname_r");
+    }
+    Fd slave(open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    termios settings{};
+    if (slave.get() < 0 || tcgetattr(slave.get(), &settings) != 0) {
+        fail("open the terminal");
+    }
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (tcsetattr(slave.get(), TCSANOW, &settings) != 0) {
+        fail("tcsetattr");
+    }
+    return Pty{std::move(master), std::move(slave)};
 }
 
 Child::Child(const Launch& launch)

@@ -43,6 +43,14 @@ struct Pipe {
 };
 Pipe make_pipe();
 
+// A pseudo-terminal. Output processing is off on the slave side, so the
+// master reads exactly the bytes written to the slave.
+struct Pty {
+    Fd master;
+    Fd slave;
+};
+Pty make_pty();
+
 struct Launch {
     std::vector<std::string> argv;
     std::vector<std::string> env;

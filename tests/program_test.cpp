@@ -150,6 +150,12 @@ struct ChosenClock {
     std::int64_t shown;
 };
 
+// Names the reading in test names and failure messages.
+void PrintTo(const ChosenClock& clock, std::ostream* out)
+{
+    *out << clock.name;
+}
+
 class FrameAtChosenClock : public testing::TestWithParam<ChosenClock> {};
 
 TEST_P(FrameAtChosenClock, ShowsTheExactValue)
@@ -168,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChosenClock{"Past2038", "2038-01-19 03:14:08", 2'147'483'648},
                     ChosenClock{"Before1901", "1901-12-13 20:45:51", -2'147'483'649},
                     ChosenClock{"ElevenDigits", "2286-11-20 17:46:40", 10'000'000'000}),
-    [](const auto& run) { return std::string(run.param.name); });
+    [](const auto& run) { return testing::PrintToString(run.param); });
 
 TEST(Program, FramesFollowTheSystemClock)
 {
@@ -238,7 +244,7 @@ TEST(Program, ArgumentsEnvironmentAndInputChangeNothing)
 
 // ---------------------------------------------------------------------------
 // Each frame leaves in one write, right away at start and then after each
-// pause, whether the output is a file or a pipe.
+// pause, whether the output is a file, a pipe or a terminal.
 
 struct Traced {
     std::string call;
@@ -273,38 +279,55 @@ void expect_one_write_per_frame(const std::string& log, std::size_t frame_size)
     }
 }
 
-class OneWritePerFrame : public testing::TestWithParam<bool> {};
+enum class Output { File, Pipe, Terminal };
 
-TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
+// Names the outputs in test names and failure messages.
+void PrintTo(Output output, std::ostream* out)
 {
-    const bool to_pipe = GetParam();
+    switch (output) {
+    case Output::File: *out << "File"; break;
+    case Output::Pipe: *out << "Pipe"; break;
+    case Output::Terminal: *out << "Terminal"; break;
+    }
+}
+
+// Runs the clock under strace (and `wrapper`, which must exec it) with
+// standard output to `output` until three frames are out; checks that each
+// frame is one write of the whole frame, right from the start.
+void expect_frames_written_whole(Output output, const std::vector<std::string>& wrapper = {})
+{
     TempDir dir;
     const auto log = dir.path("trace");
     const auto recording = dir.path("frames");
-    auto out = make_pipe();
+    auto pipe = make_pipe();
+    auto terminal = make_pty();
     Fd file(open(recording.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    Fd* reader = output == Output::Pipe ? &pipe.read : &terminal.master;
+    Fd* writer = output == Output::Pipe ? &pipe.write : &terminal.slave;
 
-    Launch launch = clock_to(to_pipe ? out.write.get() : file.get());
-    launch.argv = {STRACE, "-qq", "-o", log, EPOCHCLOCK};
+    Launch launch = clock_to(output == Output::File ? file.get() : writer->get());
+    launch.argv = {STRACE, "-qq", "-o", log};
+    launch.argv.insert(launch.argv.end(), wrapper.begin(), wrapper.end());
+    launch.argv.emplace_back(EPOCHCLOCK);
     Child tracer(launch);
-    out.write.reset();
+    writer->reset();
 
     // Three frames, then end the traced clock; the tracer follows it out.
     std::optional<std::int64_t> shown;
-    if (to_pipe) {
-        FrameReader frames(out.read.get());
+    if (output == Output::File) {
+        ASSERT_TRUE(eventually([&] { return frames_so_far(recording) >= 3; }));
+    } else {
+        FrameReader frames(reader->get());
         for (int i = 0; i < 3; ++i) {
             shown = frames.next();
             ASSERT_TRUE(shown);
         }
-    } else {
-        ASSERT_TRUE(eventually([&] { return frames_so_far(recording) >= 3; }));
     }
     const auto traced = children_of(tracer.pid());
     ASSERT_EQ(traced.size(), 1U);
     kill(traced.front(), SIGKILL);
     ASSERT_TRUE(tracer.wait_for_exit(20s));
-    if (!to_pipe) {
+    if (output == Output::File) {
         const auto values = frames_in(slurp(recording));
         ASSERT_FALSE(values.empty());
         shown = values.back();
@@ -312,8 +335,48 @@ TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
     expect_one_write_per_frame(slurp(log), expected_frame(*shown).size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, OneWritePerFrame, testing::Values(false, true),
-                         [](const auto& run) { return run.param ? "Pipe" : "File"; });
+class OneWritePerFrame : public testing::TestWithParam<Output> {};
+
+TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
+{
+    expect_frames_written_whole(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OneWritePerFrame,
+                         testing::Values(Output::File, Output::Pipe, Output::Terminal),
+                         [](const auto& run) { return testing::PrintToString(run.param); });
+
+// Whether the clock gets a whole first frame out with its address space
+// capped at `kib` KiB; below some cap it cannot even be loaded.
+bool draws_within(long kib)
+{
+    auto out = make_pipe();
+    auto launch = clock_to(out.write.get());
+    launch.argv = {PRLIMIT, "--as=" + std::to_string(kib * 1024), EPOCHCLOCK};
+    Child clock(launch);
+    out.write.reset();
+    return read_some(out.read.get(), expected_frame(0).size(), 10s).size() ==
+           expected_frame(0).size();
+}
+
+// With barely enough memory to start, C's stdio could not allocate its own
+// buffer and wrote a frame piecemeal, digits split across writes.
+TEST(Program, OneWritePerFrameWithBarelyEnoughMemory)
+{
+    if (SANITIZED) {
+        GTEST_SKIP() << "the sanitizers reserve more address space than any cap allows";
+    }
+    long fails = 1024;
+    long draws = 256L * 1024;
+    ASSERT_FALSE(draws_within(fails));
+    ASSERT_TRUE(draws_within(draws));
+    while (draws - fails > 16) {
+        const long middle = (fails + draws) / 2;
+        (draws_within(middle) ? draws : fails) = middle;
+    }
+    SCOPED_TRACE("address space capped at " + std::to_string(draws) + " KiB");
+    expect_frames_written_whole(Output::File, {PRLIMIT, "--as=" + std::to_string(draws * 1024)});
+}
 
 // ---------------------------------------------------------------------------
 // Signals end it and leave whole frames behind.
@@ -366,6 +429,15 @@ TEST(Program, PipeWithoutReaderEndsItByBrokenPipe)
 
 enum class Fault { ClosedOutput, FullDevice, PipeWithoutReader };
 
+void PrintTo(Fault fault, std::ostream* out)
+{
+    switch (fault) {
+    case Fault::ClosedOutput: *out << "ClosedOutput"; break;
+    case Fault::FullDevice: *out << "FullDevice"; break;
+    case Fault::PipeWithoutReader: *out << "PipeWithoutReader"; break;
+    }
+}
+
 class SilentOnFailedOutput : public testing::TestWithParam<Fault> {};
 
 TEST_P(SilentOnFailedOutput, RunsOnWithoutSpinning)
@@ -399,12 +471,6 @@ TEST_P(SilentOnFailedOutput, RunsOnWithoutSpinning)
 INSTANTIATE_TEST_SUITE_P(Faults, SilentOnFailedOutput,
                          testing::Values(Fault::ClosedOutput, Fault::FullDevice,
                                          Fault::PipeWithoutReader),
-                         [](const auto& run) {
-                             switch (run.param) {
-                             case Fault::ClosedOutput: return "ClosedOutput";
-                             case Fault::FullDevice: return "FullDevice";
-                             default: return "PipeWithoutReader";
-                             }
-                         });
+                         [](const auto& run) { return testing::PrintToString(run.param); });
 
 } // namespace
