@@ -61,5 +61,6 @@ install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_checks.cmake.in
                ${PROJECT_BINARY_DIR}/cpack_checks.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_checks.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_repack.cmake)
 
 include(CPack)
