@@ -49,7 +49,8 @@ package)
 	set -- "$work"/out/epochclock_*_amd64.deb
 	[ -f "$1" ] || fail "cpack made no epochclock_*_amd64.deb"
 	[ "$(dpkg-deb -f "$1" Package)" = epochclock ] || fail "wrong package name"
-	[ "$(dpkg-deb -f "$1" Maintainer)" = "The epochclock project" ] || fail "wrong maintainer"
+	[ "$(dpkg-deb -f "$1" Maintainer)" = "The epochclock authors <nobody@epochclock.invalid>" ] ||
+		fail "wrong maintainer"
 	dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "library dependencies were not worked out"
 	[ -n "$(dpkg-deb -f "$1" Description | sed 1d)" ] || fail "no long description"
 	dpkg-deb -x "$1" "$work/root"

@@ -1,0 +1,57 @@
+#!/bin/sh
+# The Debian package as the README builds it, from two clones of the same
+# commit in different directories, at different times and under different
+# umasks: the two must be the same bytes, clean to lintian and hardened.
+# Usage: release_package_test.sh SOURCE_DIR
+set -eu
+
+source=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+	echo "FAIL: $*" >&2
+	exit 1
+}
+
+# The README's package command in a fresh clone at $1, under umask $2.
+package_in() {
+	git clone -q "$source" "$1"
+	(
+		cd "$1"
+		umask "$2"
+		unset SOURCE_DATE_EPOCH
+		{ cmake --preset release && cmake --build --preset release &&
+			cpack --preset release; } >"$1.log" 2>&1
+	) || fail "packaging in $1 failed: $(tail -n 20 "$1.log")"
+	set -- "$1"/build/package/epochclock_*.deb
+	[ -f "$1" ] || fail "no package in $1"
+	echo "$1"
+}
+
+first=$(package_in "$work/one" 022)
+sleep 2
+second=$(package_in "$work/elsewhere/two" 002)
+cmp -s "$first" "$second" || fail "two builds differ: $(sha256sum "$first" "$second")"
+
+# As root lintian says so on its error stream; only its findings matter.
+findings=$(lintian --fail-on error,warning "$first" 2>/dev/null) ||
+	fail "lintian: $findings"
+printf '%s\n' "$findings" | grep -q '^[EW]:' && fail "lintian: $findings"
+
+dpkg-deb -x "$first" "$work/root"
+hardening-check "$work/root/usr/bin/epochclock" >"$work/hardening" || true
+for line in 'Position Independent Executable: yes' 'Read-only relocations: yes' \
+	'Immediate binding: yes'; do
+	grep -q "$line" "$work/hardening" || fail "hardening-check: $(cat "$work/hardening")"
+done
+
+for doc in copyright changelog.gz; do
+	[ -f "$work/root/usr/share/doc/epochclock/$doc" ] || fail "no /usr/share/doc/epochclock/$doc"
+done
+grep -q '^License: Expat' "$work/root/usr/share/doc/epochclock/copyright" || fail "copyright has no licence"
+zcat "$work/root/usr/share/doc/epochclock/changelog.gz" | head -n 1 |
+	grep -q "^epochclock ($(dpkg-deb -f "$first" Version)) " ||
+	fail "the changelog does not start with this version"
+
+echo "release package: pass ($(sha256sum <"$first" | cut -c 1-16)...)"
