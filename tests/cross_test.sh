@@ -25,7 +25,7 @@ fail() {
 # The frame showing $1, built from the ASCII picture of the banner.
 expected_frame() {
 	printf '\033[H\033[2J\033[3J'
-	sed 's/#/█/g; s/|/║/g; s/=/═/g; s/F/╔/g; s/7/╗/g; s/L/╚/g; s/J/╝/g' "$picture"
+	sed -f "${picture%.txt}.sed" "$picture"
 	printf '\nUNIX Timestamp: %s\n\n' "$1"
 }
 

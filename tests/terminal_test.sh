@@ -55,7 +55,7 @@ t -f /dev/null new-session -d -x 80 -y 24 \
 	set-option -g remain-on-exit on
 eventually shows_value || fail "line 8 never showed the timestamp"
 
-expected_banner=$(sed 's/#/█/g; s/|/║/g; s/=/═/g; s/F/╔/g; s/7/╗/g; s/L/╚/g; s/J/╝/g' "$picture")
+expected_banner=$(sed -f "${picture%.txt}.sed" "$picture")
 [ "$(t capture-pane -p | sed -n 1,6p)" = "$expected_banner" ] || fail "banner is not on lines 1 to 6"
 [ -z "$(screen_line 7)" ] || fail "line 7 is not empty"
 [ -z "$(screen_line 9)" ] || fail "line 9 is not empty"

@@ -1,12 +1,6 @@
-# Cross build for Debian's armhf with its cross compiler (package
-# g++-arm-linux-gnueabihf). Runs under qemu-user: qemu-arm -L /usr/arm-linux-gnueabihf.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR arm)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
-# The Debian architecture the package is built for.
+# Debian armhf, built with g++-arm-linux-gnueabihf.
 set(EPOCHCLOCK_DEB_ARCH armhf)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(cross_triple arm-linux-gnueabihf)
+set(cross_qemu qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
