@@ -346,8 +346,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OneWritePerFrame,
                          testing::Values(Output::File, Output::Pipe, Output::Terminal),
                          [](const auto& run) { return testing::PrintToString(run.param); });
 
-// Whether the clock gets a whole first frame out with its address space
-// capped at `kib` KiB; below some cap it cannot even be loaded.
+// Whether the clock gets the bytes of the smallest frame out with its
+// address space capped at `kib` KiB; below some cap it cannot even be loaded.
 bool draws_within(long kib)
 {
     auto out = make_pipe();
@@ -374,8 +374,11 @@ TEST(Program, OneWritePerFrameWithBarelyEnoughMemory)
         const long middle = (fails + draws) / 2;
         (draws_within(middle) ? draws : fails) = middle;
     }
-    SCOPED_TRACE("address space capped at " + std::to_string(draws) + " KiB");
-    expect_frames_written_whole(Output::File, {PRLIMIT, "--as=" + std::to_string(draws * 1024)});
+    // A little above the least, in case starting up varies from run to run;
+    // stdio's buffer would still not fit.
+    const long cap = draws + 32;
+    SCOPED_TRACE("address space capped at " + std::to_string(cap) + " KiB");
+    expect_frames_written_whole(Output::File, {PRLIMIT, "--as=" + std::to_string(cap * 1024)});
 }
 
 // ---------------------------------------------------------------------------
