@@ -38,10 +38,6 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-# Every directory the install makes gets the same mode, whatever the umask.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-
 # Debian's copyright file and changelog, made from LICENSE and CHANGELOG.md.
 set(debian_docs ${PROJECT_BINARY_DIR}/debian)
 add_custom_command(
