@@ -1,6 +1,7 @@
 # Hardening for every optimised build (Release, RelWithDebInfo, MinSizeRel),
-# whichever preset or command line configured it; flags a user passes in
-# CMAKE_CXX_FLAGS still reach the compiler after these.
+# whichever preset or command line configured it. Flags a user passes in
+# CMAKE_CXX_FLAGS still reach the compiler, ahead of these on its command
+# line; a _FORTIFY_SOURCE level among them is kept.
 
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
