@@ -1,6 +1,6 @@
 # Makes the Debian package's copyright file and changelog from LICENSE and
 # CHANGELOG.md, so that each text is kept in one place only.
-# Usage: cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DMAINTAINER=... -P debian_docs.cmake
+# Included with SOURCE_DIR, OUTPUT_DIR and MAINTAINER set.
 
 # Machine-readable copyright: the licence's notice and text from LICENSE,
 # the text indented by one space and its empty lines written " .".

@@ -1,40 +1,49 @@
-# Hardening for every optimised build (Release, RelWithDebInfo, MinSizeRel),
-# whichever preset or command line configured it. Flags a user passes in
-# CMAKE_CXX_FLAGS still reach the compiler, ahead of these on its command
-# line; a _FORTIFY_SOURCE level among them is kept.
+# Hardening for every target this project compiles, in the optimised build
+# types (Release, RelWithDebInfo, MinSizeRel); Debug and the sanitizer build
+# go without, and so does a distribution's "None". Flags a user passes in
+# CMAKE_CXX_FLAGS reach the compiler ahead of these; a _FORTIFY_SOURCE level
+# among them is kept. Included before any target is made.
+
+option(EPOCHCLOCK_HARDENING
+       "Add the project's hardening flags; OFF leaves hardening to the caller's flags" ON)
+
+# A plain `cmake -S . -B build` builds what users run: the release build.
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(NOT multi_config AND NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type (Release when none is given)" FORCE)
+endif()
+
+if(NOT EPOCHCLOCK_HARDENING)
+    return()
+endif()
 
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
+# Position-independent executables, so address-space randomisation covers
+# the program's own code too.
 check_pie_supported(LANGUAGES CXX)
-set_target_properties(epochclock PROPERTIES POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-set(optimised "$<NOT:$<CONFIG:Debug>>")
+set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+# A canary in functions with arrays on the stack; format strings that
+# cannot be abused.
 set(hardening_compile -fstack-protector-strong -Wformat -Werror=format-security)
-# Fortification needs the optimiser; a user who chose a level keeps it.
+# Checked string and memory functions where sizes are known; it works only
+# with the optimiser, which every build type named above turns on.
 if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
     list(APPEND hardening_compile -D_FORTIFY_SOURCE=2)
 endif()
-# Control-flow protection exists on x86 only.
+# Indirect-branch and return protection (Intel CET); x86 compilers only.
 check_cxx_compiler_flag(-fcf-protection HAVE_CF_PROTECTION)
 if(HAVE_CF_PROTECTION)
     list(APPEND hardening_compile -fcf-protection)
 endif()
-# No build directory in the binary, so builds from different places match.
+# Paths under the source directory are written relative to it (in debug
+# information and __FILE__), so clones in different places build the same.
 list(APPEND hardening_compile "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+add_compile_options("$<${optimised}:${hardening_compile}>")
 
-target_compile_options(epochclock PRIVATE "$<${optimised}:${hardening_compile}>")
-target_link_options(
-    epochclock PRIVATE "$<${optimised}:LINKER:-z,relro;LINKER:-z,now;LINKER:-z,noexecstack>"
-)
-
-# The compiler's identification in .comment is of no use in an installed
-# binary.
-if(CMAKE_OBJCOPY)
-    add_custom_command(
-        TARGET epochclock
-        POST_BUILD
-        COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:epochclock>
-        VERBATIM
-    )
-endif()
+# Relocation tables read-only after start-up, every symbol bound at start so
+# the whole GOT can be, and a stack that is never executable.
+add_link_options("$<${optimised}:LINKER:-z,relro;LINKER:-z,now;LINKER:-z,noexecstack>")

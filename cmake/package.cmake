@@ -1,6 +1,6 @@
 # A Debian package built by CPack from the install rules: `cpack` in a
 # configured build directory, or `cpack --preset release` (or a cross
-# preset: i386, armhf, arm64).
+# preset: arm64, armel, armhf, i386, ppc64el, riscv64, s390x).
 
 set(CPACK_PACKAGE_NAME epochclock)
 set(CPACK_PACKAGE_VENDOR "The epochclock authors")
@@ -27,36 +27,25 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
-if(CMAKE_CROSSCOMPILING)
-    # dpkg-shlibdeps reads the target's own libc6 and libstdc++6, which a
-    # cross setup does not install, so the dependencies are written out:
-    # glibc 2.34 brought the 64-bit time calls, and the C++ library is that
-    # of the compiler. tests/cross_test.sh checks the binary needs no more.
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${EPOCHCLOCK_DEB_ARCH})
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12)")
-else()
+# Native builds have dpkg-shlibdeps work out the dependencies; cross
+# builds work them out from the binary's symbol versions (deb_depends.cmake)
+# when cpack starts, where the package's architecture is also set.
+if(NOT CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-# Debian's copyright file and changelog, made from LICENSE and CHANGELOG.md.
-set(debian_docs ${PROJECT_BINARY_DIR}/debian)
-add_custom_command(
-    OUTPUT ${debian_docs}/copyright ${debian_docs}/changelog.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${debian_docs}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${debian_docs}
-            -DMAINTAINER=${EPOCHCLOCK_MAINTAINER} -P ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-            ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake
-    VERBATIM
-)
-add_custom_target(debian_docs ALL DEPENDS ${debian_docs}/copyright ${debian_docs}/changelog.gz)
-install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# Checks made when cpack starts, and the time stamp of a reproducible build.
+# Checks made when cpack starts, the architecture and cross dependencies,
+# the time stamp of a reproducible build, and Debian's copyright file and
+# changelog (made from LICENSE and CHANGELOG.md for the package alone, so
+# `cmake --install` leaves them out).
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_checks.cmake.in
-               ${PROJECT_BINARY_DIR}/cpack_checks.cmake @ONLY)
+               ${PROJECT_BINARY_DIR}/cpack_checks.cmake.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cpack_checks.cmake
+     INPUT ${PROJECT_BINARY_DIR}/cpack_checks.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_checks.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/deb_stage.cmake.in
+               ${PROJECT_BINARY_DIR}/deb_stage.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/deb_stage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_repack.cmake)
 
 include(CPack)

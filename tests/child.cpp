@@ -25,6 +25,7 @@ namespace {
 // Runs in the forked child: only async-signal-safe calls until exec.
 [[noreturn]] void become(const Launch& launch, char* const* argv, char* const* envp)
 {
+    setpgid(0, 0);
     const int null = open("/dev/null", O_RDWR);
     dup2(launch.stdin_fd >= 0 ? launch.stdin_fd : null, STDIN_FILENO);
     if (launch.stdout_fd >= 0) {
@@ -36,7 +37,7 @@ namespace {
     if (null > STDERR_FILENO) {
         close(null);
     }
-    struct sigaction pipe_action {};
+    struct sigaction pipe_action = {};
     pipe_action.sa_handler = launch.ignore_sigpipe ? SIG_IGN : SIG_DFL;
     sigaction(SIGPIPE, &pipe_action, nullptr);
     sigset_t none;
@@ -132,14 +133,16 @@ Child::Child(const Launch& launch)
     if (pid_ == 0) {
         become(launch, argv.data(), envp.data());
     }
+    // Set on both sides of the fork, so the group exists whichever runs first.
+    setpgid(pid_, pid_);
 }
 
+// The whole process group goes, so a program started under a tracer or a
+// wrapper ends with it, however the test ended.
 Child::~Child()
 {
-    if (running()) {
-        kill(pid_, SIGKILL);
-        wait_for_exit(10s);
-    }
+    kill(-pid_, SIGKILL);
+    wait_for_exit(10s);
 }
 
 bool Child::running()

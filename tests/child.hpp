@@ -60,7 +60,8 @@ struct Launch {
     bool ignore_sigpipe = false;
 };
 
-// A started process; killed and reaped on destruction if still running.
+// A started process, leading a process group of its own with whatever it
+// starts; the whole group is killed and the process reaped on destruction.
 class Child {
 public:
     explicit Child(const Launch& launch);

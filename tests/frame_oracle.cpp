@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -18,7 +19,8 @@ std::string_view utf8_for(char shape)
     case '7': return "\u2557";
     case 'L': return "\u255a";
     case 'J': return "\u255d";
-    default: return " ";
+    case ' ': return " ";
+    default: throw std::invalid_argument(std::string("banner.txt: unknown shape '") + shape + "'");
     }
 }
 
@@ -59,16 +61,4 @@ std::optional<FrameSpan> next_frame(std::string_view bytes)
     std::int64_t seconds = 0;
     std::from_chars(bytes.data() + digits, bytes.data() + end, seconds);
     return FrameSpan{seconds, end + 2};
-}
-
-std::size_t utf8_length(std::string_view text)
-{
-    std::size_t count = 0;
-    for (char byte : text) {
-        // Continuation bytes look like 10xxxxxx and start no character.
-        if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) {
-            ++count;
-        }
-    }
-    return count;
 }

@@ -26,6 +26,3 @@ struct FrameSpan {
     std::size_t length;
 };
 std::optional<FrameSpan> next_frame(std::string_view bytes);
-
-// Number of Unicode characters in well-formed UTF-8.
-std::size_t utf8_length(std::string_view text);

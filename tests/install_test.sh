@@ -43,11 +43,14 @@ case $mode in
 install)
 	DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
 	check_tree "$work/root"
+	# Debian's copyright and changelog belong to the package alone.
+	[ ! -e "$work/root/usr/share/doc" ] || fail "cmake --install put $(ls "$work/root/usr/share/doc"/*) in place"
 	;;
 package)
 	cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
-	set -- "$work"/out/epochclock_*_amd64.deb
-	[ -f "$1" ] || fail "cpack made no epochclock_*_amd64.deb"
+	# Named for the architecture the build is for.
+	set -- "$work"/out/epochclock_*_*.deb
+	[ "$#" -eq 1 ] && [ -f "$1" ] || fail "cpack made no one epochclock_*.deb"
 	[ "$(dpkg-deb -f "$1" Package)" = epochclock ] || fail "wrong package name"
 	[ "$(dpkg-deb -f "$1" Maintainer)" = "The epochclock authors <nobody@epochclock.invalid>" ] ||
 		fail "wrong maintainer"
@@ -55,6 +58,9 @@ package)
 	[ -n "$(dpkg-deb -f "$1" Description | sed 1d)" ] || fail "no long description"
 	dpkg-deb -x "$1" "$work/root"
 	check_tree "$work/root"
+	for doc in copyright changelog.gz; do
+		[ -f "$work/root/usr/share/doc/epochclock/$doc" ] || fail "no /usr/share/doc/epochclock/$doc"
+	done
 	;;
 *)
 	fail "unknown mode $mode"

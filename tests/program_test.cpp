@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -17,6 +19,19 @@
 #include <unistd.h>
 
 namespace {
+
+// The clock is built with the same flags as this test; GCC and clang each
+// say in their own way whether the address sanitizer is on.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EPOCHCLOCK_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(EPOCHCLOCK_ASAN)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
 
 // The program leaves the inherited environment alone; the tests give it a
 // small fixed one. LD_PRELOAD order does not matter to the sanitizer build.
@@ -185,7 +200,7 @@ TEST(Program, FramesFollowTheSystemClock)
     FrameReader frames(out.read.get());
 
     std::vector<std::int64_t> shown;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const auto value = frames.next();
         ASSERT_TRUE(value);
         shown.push_back(*value);
@@ -193,11 +208,45 @@ TEST(Program, FramesFollowTheSystemClock)
     const auto after = std::time(nullptr);
     EXPECT_GE(shown.front(), before);
     EXPECT_LE(shown.back(), after);
+    // One second of pause plus the drawing, and whatever a loaded machine
+    // adds now and then; a clock that stalls or pauses longer never shows
+    // a step of exactly one.
+    std::int64_t shortest = INT64_MAX;
     for (std::size_t i = 1; i < shown.size(); ++i) {
-        // One second of pause plus the drawing; a busy machine may add more.
-        EXPECT_GE(shown[i] - shown[i - 1], 1);
-        EXPECT_LE(shown[i] - shown[i - 1], 3);
+        const auto step = shown[i] - shown[i - 1];
+        EXPECT_GE(step, 1);
+        EXPECT_LE(step, 10);
+        shortest = std::min(shortest, step);
     }
+    EXPECT_EQ(shortest, 1);
+}
+
+// A test that fails part-way leaves its processes to Child's destructor,
+// which must take a traced clock along with its tracer.
+TEST(Harness, EndingATracerEndsTheClockItTraces)
+{
+    // To a file, which keeps taking frames whoever is left to write them.
+    TempDir dir;
+    const auto recording = dir.path("frames");
+    Fd file(open(recording.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    pid_t traced = 0;
+    {
+        Launch launch = clock_to(file.get());
+        launch.argv = {STRACE, "-qq", "-o", "/dev/null", EPOCHCLOCK};
+        Child tracer(launch);
+        ASSERT_TRUE(eventually([&] { return frames_so_far(recording) >= 1; }));
+        const auto children = children_of(tracer.pid());
+        ASSERT_EQ(children.size(), 1U);
+        traced = children.front();
+    }
+    // Gone, or dead and waiting for init to collect it.
+    EXPECT_TRUE(eventually([&] {
+        std::ifstream stat("/proc/" + std::to_string(traced) + "/stat");
+        std::string all;
+        std::getline(stat, all);
+        return all.empty() || all.substr(all.rfind(')') + 2, 1) == "Z";
+    })) << "the traced clock "
+        << traced << " outlived its tracer";
 }
 
 TEST(Program, ClockSetBackShowsTheSmallerValue)
@@ -363,7 +412,7 @@ bool draws_within(long kib)
 // buffer and wrote a frame piecemeal, digits split across writes.
 TEST(Program, OneWritePerFrameWithBarelyEnoughMemory)
 {
-    if (SANITIZED) {
+    if (sanitized) {
         GTEST_SKIP() << "the sanitizers reserve more address space than any cap allows";
     }
     long fails = 1024;

@@ -31,7 +31,7 @@ package_in() {
 
 first=$(package_in "$work/one" 022)
 sleep 2
-second=$(package_in "$work/elsewhere/two" 002)
+second=$(package_in "$work/elsewhere/two" 077)
 cmp -s "$first" "$second" || fail "two builds differ: $(sha256sum "$first" "$second")"
 
 # As root lintian says so on its error stream; only its findings matter.

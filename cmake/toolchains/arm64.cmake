@@ -1,5 +1,4 @@
 # Debian arm64, built with g++-aarch64-linux-gnu.
-set(EPOCHCLOCK_DEB_ARCH arm64)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(cross_triple aarch64-linux-gnu)
 set(cross_qemu qemu-aarch64)

@@ -1,5 +1,4 @@
 # Debian armhf, built with g++-arm-linux-gnueabihf.
-set(EPOCHCLOCK_DEB_ARCH armhf)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(cross_triple arm-linux-gnueabihf)
 set(cross_qemu qemu-arm)

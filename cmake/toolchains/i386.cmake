@@ -1,5 +1,4 @@
 # Debian i386, built with g++-i686-linux-gnu.
-set(EPOCHCLOCK_DEB_ARCH i386)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(cross_triple i686-linux-gnu)
 set(cross_qemu qemu-i386)
