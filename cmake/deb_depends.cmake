@@ -2,9 +2,8 @@
 # needs. dpkg-shlibdeps would read the target's own libc6 and libstdc++6,
 # which a cross setup does not install. Instead each symbol version the
 # binary asks for (GLIBC_2.34, GLIBCXX_3.4.32, CXXABI_1.3.9, ...) is looked
-# up in the symbols file of the library's Debian package on this machine,
+# up in a symbols file of the library's Debian package on this machine,
 # whose "TAG@TAG VERSION" lines give the package version that brought it.
-# Symbol versions name the same interfaces on every architecture.
 
 # Debian package of each library a binary may link against.
 set(deb_package_of_libc.so.6 libc6)
@@ -12,29 +11,45 @@ set(deb_package_of_libm.so.6 libc6)
 set(deb_package_of_libstdc++.so.6 libstdc++6)
 set(deb_package_of_libgcc_s.so.1 libgcc-s1)
 
-# The package version that introduced symbol version TAG, from the symbols
-# file of PACKAGE; a glibc tag missing there (one of another architecture's
-# first versions, like GLIBC_2.17) is as old as its number.
-function(deb_version_of_tag package tag out)
+# The version of PACKAGE that introduced symbol version TAG, from the
+# symbols file of the target's cross library package where there is one
+# (it also knows tags of that architecture alone, like ARM's GCC_3.5), else
+# of the package itself. A glibc or libgcc tag known to neither is as old as
+# its number.
+function(deb_version_of_tag package arch tag out)
+    foreach(candidate ${package}-${arch}-cross ${package})
+        execute_process(
+            COMMAND dpkg-query --control-path ${candidate} symbols
+            OUTPUT_VARIABLE symbols_file OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+        )
+        if(EXISTS "${symbols_file}")
+            file(STRINGS ${symbols_file} lines REGEX "^ ${tag}@${tag} ")
+            if(lines MATCHES "^ [^ ]+ ([^ ]+)")
+                set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+                return()
+            endif()
+        endif()
+    endforeach()
+    if(tag MATCHES "^(GLIBC|GCC)_([0-9.]+)$")
+        set(${out} ${CMAKE_MATCH_2} PARENT_SCOPE)
+        return()
+    endif()
+    # A tag of this architecture alone that no symbols file here lists (the
+    # cross C++ library ships none), such as CXXABI_ARM_1.3.3: the version of
+    # the library the binary was linked against surely has it.
     execute_process(
-        COMMAND dpkg-query --control-path ${package} symbols
-        OUTPUT_VARIABLE symbols_file OUTPUT_STRIP_TRAILING_WHITESPACE
+        COMMAND dpkg-query -W -f=\${Version} ${package}-${arch}-cross
+        OUTPUT_VARIABLE linked OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
     )
-    if(NOT EXISTS "${symbols_file}")
-        message(FATAL_ERROR "No symbols file for ${package} here (dpkg-query --control-path)")
+    if(NOT linked MATCHES "^([0-9][0-9.]*)")
+        message(FATAL_ERROR "No symbols file here says which version of ${package} brought ${tag}")
     endif()
-    file(STRINGS ${symbols_file} lines REGEX "^ ${tag}@${tag} ")
-    if(lines MATCHES "^ [^ ]+ ([^ ]+)")
-        set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-    elseif(tag MATCHES "^GLIBC_([0-9.]+)$")
-        set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-    else()
-        message(FATAL_ERROR "${symbols_file} does not say which version brought ${tag}")
-    endif()
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
-# Sets OUT to "pkg (>= version), ..." for BINARY, read with READELF.
-function(deb_depends binary readelf out)
+# Sets OUT to "pkg (>= version), ..." for BINARY, built for Debian
+# architecture ARCH and read with READELF.
+function(deb_depends binary arch readelf out)
     execute_process(
         COMMAND ${readelf} -V --wide ${binary}
         OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY
@@ -55,7 +70,7 @@ function(deb_depends binary readelf out)
             if(NOT package)
                 message(FATAL_ERROR "${binary} needs ${library}, whose package is not known here")
             endif()
-            deb_version_of_tag(${package} ${tag} version)
+            deb_version_of_tag(${package} ${arch} ${tag} version)
             list(APPEND packages ${package})
             if(NOT DEFINED need_${package} OR version VERSION_GREATER need_${package})
                 set(need_${package} ${version})

@@ -1,17 +1,25 @@
 #!/bin/sh
 # The clock built for another Debian architecture with its cross compiler,
 # run under qemu-user with that target's libraries; then its package.
-# Usage: cross_test.sh i386|armhf|arm64 SOURCE_DIR BANNER_PICTURE
-# Builds the preset of that name, as the README tells, into build/ARCH.
+# Usage: cross_test.sh ARCH SOURCE_DIR BANNER_PICTURE
+# ARCH is a Debian release architecture other than amd64; the preset of
+# that name is built, as the README tells, into build/ARCH.
 set -eu
 
 arch=$1
 source=$2
 picture=$3
+# Each architecture's compiler triplet and emulator, written out here rather
+# than read from the toolchain files, so the test does not lean on what it
+# checks.
 case $arch in
-i386) triple=i686-linux-gnu qemu=qemu-i386 ;;
-armhf) triple=arm-linux-gnueabihf qemu=qemu-arm ;;
 arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 ;;
+armel) triple=arm-linux-gnueabi qemu=qemu-arm ;;
+armhf) triple=arm-linux-gnueabihf qemu=qemu-arm ;;
+i386) triple=i686-linux-gnu qemu=qemu-i386 ;;
+ppc64el) triple=powerpc64le-linux-gnu qemu=qemu-ppc64le ;;
+riscv64) triple=riscv64-linux-gnu qemu=qemu-riscv64 ;;
+s390x) triple=s390x-linux-gnu qemu=qemu-s390x ;;
 *) echo "unknown architecture $arch" >&2; exit 2 ;;
 esac
 work=$(mktemp -d)
@@ -47,9 +55,32 @@ check_frames() {
 	done
 }
 
-# The highest version of SYMBOLS (GLIBC or GLIBCXX) that BINARY needs.
-highest_need() {
-	readelf -V --wide "$1" | grep -o "Name: $2_[0-9.]*" | sed "s/.*_//" | sort -V | tail -n 1
+# The symbol versions (GLIBC_..., GLIBCXX_..., CXXABI_...) BINARY needs.
+symbol_versions() {
+	readelf -V --wide "$1" | sed -n 's/.*Name: \([A-Z_]*_[0-9.]*\).*/\1/p' | sort -u
+}
+
+# The version of Debian PACKAGE that brought symbol version TAG: from the
+# symbols file of the cross library package, else of the package itself;
+# glibc's and libgcc's own tags are as old as their number.
+version_bringing() {
+	for candidate in "$1-$arch-cross" "$1"; do
+		symbols=$(dpkg-query --control-path "$candidate" symbols 2>/dev/null) || continue
+		[ -f "$symbols" ] || continue
+		found=$(awk -v tag="$2@$2" '$1 == tag { print $2; exit }' "$symbols")
+		[ -z "$found" ] || { echo "$found"; return; }
+	done
+	case $2 in
+	GLIBC_* | GCC_*) echo "${2#*_}" ;;
+	# Else the upstream version of the cross library linked against.
+	*) dpkg-query -W -f '${Version}' "$1-$arch-cross" 2>/dev/null | sed 's/[^0-9.].*//' ;;
+	esac
+}
+
+# The version Depends gives PACKAGE, or nothing.
+depends_version() {
+	printf '%s\n' "$depends" | tr ',' '\n' |
+		sed -n "s/^ *$1 (>= \(.*\))$/\1/p"
 }
 
 cd "$source"
@@ -57,34 +88,52 @@ cmake --preset "$arch" >/dev/null
 cmake --build --preset "$arch" >/dev/null
 "$triple-g++" -std=c++20 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 
-check_frames "build/$arch/epochclock" 0 2147483647 2147483648 -2147483649 10000000000
+# Around the 32-bit limit, before 1901, and the last second time_t holds.
+check_frames "build/$arch/epochclock" 0 2147483647 2147483648 2147483649 -2147483649 \
+	10000000000 9223372036854775807
 
-# Without 64-bit time a 32-bit target must refuse to build at all.
-if "$triple-g++" -std=c++20 -fsyntax-only -Isrc src/main.cpp 2>"$work/errors"; then
-	[ "$arch" = arm64 ] || fail "it builds with a 32-bit time_t"
-elif ! grep -q 'time_t must be a signed 64-bit integer' "$work/errors"; then
-	fail "a 32-bit time_t build fails for another reason: $(cat "$work/errors")"
+# Asked for a 32-bit time_t, whatever the compiler's default, a 32-bit
+# target must refuse to build (64-bit targets have no 32-bit time_t).
+if [ "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)" = 32 ]; then
+	if "$triple-g++" -std=c++20 -fsyntax-only -D_TIME_BITS=32 -Isrc src/main.cpp 2>"$work/errors"; then
+		fail "it builds with a 32-bit time_t"
+	fi
+	grep -q 'time_t must be a signed 64-bit integer' "$work/errors" ||
+		fail "a 32-bit time_t build fails for another reason: $(cat "$work/errors")"
 fi
 
 cpack --preset "$arch" -B "$work/package" >/dev/null
-deb=$work/package/epochclock_*_"$arch".deb
 # shellcheck disable=SC2086 # the pattern names one file
-set -- $deb
-[ -f "$1" ] || fail "no epochclock_*_$arch.deb"
+set -- $work/package/epochclock_*.deb
+[ "$#" -eq 1 ] && [ -f "$1" ] || fail "not one package: $*"
 deb=$1
+[ "${deb##*_}" = "$arch.deb" ] || fail "the package is named ${deb##*/}"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "Architecture is $(dpkg-deb -f "$deb" Architecture)"
+# Labelled as another architecture, the package is refused.
+if cpack --preset "$arch" -B "$work/mislabelled" -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE=amd64 \
+	>"$work/mislabelled.log" 2>&1; then
+	fail "cpack labelled the $arch build amd64"
+fi
+grep -q "compiler builds for $triple" "$work/mislabelled.log" ||
+	fail "a mislabelled package fails for another reason: $(tail -n 5 "$work/mislabelled.log")"
 depends=$(dpkg-deb -f "$deb" Depends)
-[ "$depends" = "libc6 (>= 2.34), libstdc++6 (>= 12)" ] || fail "Depends is '$depends'"
 dpkg-deb -x "$deb" "$work/root"
 binary=$work/root/usr/bin/epochclock
-# The written-out dependencies cover what the binary needs: glibc 2.34 and
-# the C++ library of GCC 12 (symbol version GLIBCXX_3.4.30).
-glibc=$(highest_need "$binary" GLIBC)
-glibcxx=$(highest_need "$binary" GLIBCXX)
-[ "$(printf '%s\n' "$glibc" 2.34 | sort -V | tail -n 1)" = 2.34 ] ||
-	fail "it needs glibc $glibc, more than Depends gives"
-[ "$(printf '%s\n' "$glibcxx" 3.4.30 | sort -V | tail -n 1)" = 3.4.30 ] ||
-	fail "it needs GLIBCXX_$glibcxx, more than Depends gives"
-check_frames "$binary" 2147483648
 
-echo "cross $arch: pass (needs glibc $glibc, GLIBCXX_$glibcxx)"
+# Depends covers each symbol version the binary needs.
+for tag in $(symbol_versions "$binary"); do
+	case $tag in
+	GLIBC_*) package=libc6 ;;
+	GLIBCXX_* | CXXABI_*) package=libstdc++6 ;;
+	GCC_*) package=libgcc-s1 ;;
+	*) fail "it needs $tag, from a library the test does not know" ;;
+	esac
+	needed=$(version_bringing "$package" "$tag")
+	[ -n "$needed" ] || fail "no Debian version of $package is known to bring $tag"
+	given=$(depends_version "$package")
+	[ -n "$given" ] && dpkg --compare-versions "$given" ge "$needed" ||
+		fail "it needs $tag ($package $needed), Depends is '$depends'"
+done
+check_frames "$binary" 2147483649 9223372036854775807
+
+echo "cross $arch: pass (Depends: $depends)"
