@@ -39,6 +39,12 @@ check_cxx_compiler_flag(-fcf-protection HAVE_CF_PROTECTION)
 if(HAVE_CF_PROTECTION)
     list(APPEND hardening_compile -fcf-protection)
 endif()
+# Large stack allocations probed page by page, so none can jump over the
+# guard page into other memory.
+check_cxx_compiler_flag(-fstack-clash-protection HAVE_STACK_CLASH_PROTECTION)
+if(HAVE_STACK_CLASH_PROTECTION)
+    list(APPEND hardening_compile -fstack-clash-protection)
+endif()
 # Paths under the source directory are written relative to it (in debug
 # information and __FILE__), so clones in different places build the same.
 list(APPEND hardening_compile "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")

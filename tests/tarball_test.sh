@@ -1,0 +1,52 @@
+#!/bin/sh
+# The release tarball: the same bytes when made twice, the tracked files
+# alone; built from it without git, the clock builds, and its package is the
+# same bytes whether or not the tree sits inside an unrelated repository.
+# Usage: tarball_test.sh SOURCE_DIR
+set -eu
+
+source=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+	echo "FAIL: $*" >&2
+	exit 1
+}
+
+mkdir "$work/one" "$work/two"
+first=$("$source/tools/release-tarball" "$work/one")
+sleep 1
+second=$("$source/tools/release-tarball" "$work/two")
+cmp -s "$first" "$second" || fail "two tarballs of one commit differ"
+
+top=$(basename "$first" .tar.gz)
+tar -tzf "$first" | sed -n "s|^$top/||p" | grep -v '/$' | grep -v '^$' | sort >"$work/packed"
+git -C "$source" ls-files | sort >"$work/tracked"
+cmp -s "$work/packed" "$work/tracked" ||
+	fail "the tarball does not hold exactly the tracked files: $(diff "$work/tracked" "$work/packed" | head)"
+
+# Unpacked at DIR, configured the plain way, built and packaged.
+package_from() {
+	mkdir -p "$1"
+	tar -xzf "$first" -C "$1"
+	(
+		cd "$1/$top"
+		unset SOURCE_DATE_EPOCH
+		{ cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build &&
+			cpack --config build/CPackConfig.cmake -B build/package; } >"$1.log" 2>&1
+	) || fail "building from the tarball in $1 failed: $(tail -n 20 "$1.log")"
+	set -- "$1/$top"/build/package/epochclock_*.deb
+	[ -f "$1" ] || fail "no package in $1"
+	echo "$1"
+}
+
+plain=$(package_from "$work/plain")
+mkdir "$work/repository"
+git -C "$work/repository" init -q
+git -C "$work/repository" -c user.name=x -c user.email=x@example.invalid commit -q \
+	--allow-empty --date=2030-01-01T00:00:00Z -m unrelated
+inside=$(package_from "$work/repository/sub")
+cmp -s "$plain" "$inside" || fail "a package built inside another repository differs"
+dpkg-deb -c "$plain" | grep -q ' 2030-' && fail "the package took the other repository's dates"
+echo "tarball: pass ($(basename "$first"))"
