@@ -37,6 +37,13 @@ namespace {
     if (null > STDERR_FILENO) {
         close(null);
     }
+    // Whatever the test runner inherited (a background job ignores SIGINT),
+    // the program starts with the ordinary dispositions.
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        sigaction(number, &plain, nullptr);
+    }
     struct sigaction pipe_action = {};
     pipe_action.sa_handler = launch.ignore_sigpipe ? SIG_IGN : SIG_DFL;
     sigaction(SIGPIPE, &pipe_action, nullptr);

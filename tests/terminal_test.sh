@@ -50,7 +50,10 @@ has_ended() {
 # A full scroll-back first, so erasing it shows. The sanitizer build would
 # refuse to start with libfaketime loaded ahead of its runtime without the
 # ASAN_OPTIONS setting; other builds ignore it.
-t -f /dev/null new-session -d -x 80 -y 24 \
+# Its own configuration: the pane runs /bin/sh whatever the user's login
+# shell, and -u reads and writes UTF-8 whatever the locale.
+printf 'set -g default-shell /bin/sh\n' >"$work/tmux.conf"
+t -u -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
 	"seq 1 200; exec env ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC LD_PRELOAD='$FAKETIME_LIBRARY' FAKETIME='2009-02-13 23:31:30' '$clock'" \; \
 	set-option -g remain-on-exit on
 eventually shows_value || fail "line 8 never showed the timestamp"
