@@ -114,7 +114,8 @@ if cpack --preset "$arch" -B "$work/mislabelled" -D CPACK_DEBIAN_PACKAGE_ARCHITE
 	>"$work/mislabelled.log" 2>&1; then
 	fail "cpack labelled the $arch build amd64"
 fi
-grep -q "compiler builds for $triple" "$work/mislabelled.log" ||
+# CMake wraps the message where it likes.
+tr -s ' \n' '  ' <"$work/mislabelled.log" | grep -q "compiler builds for $triple" ||
 	fail "a mislabelled package fails for another reason: $(tail -n 5 "$work/mislabelled.log")"
 depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -x "$deb" "$work/root"
