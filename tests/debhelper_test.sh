@@ -1,0 +1,60 @@
+#!/bin/sh
+# A distribution packager's build: the release tarball, unpacked with the
+# minimal debian/ directory of tests/debian (plain dh with the cmake build
+# system), built by dpkg-buildpackage as an unprivileged user (nobody when
+# run as root) with HOME=/nonexistent and no terminal. With "check" the
+# tests run under dh_auto_test, blhc finds no flag missing from the build
+# log and lintian finds no error or warning beyond the one every new
+# package gets; with "nocheck" the tests are left out, as on a builder
+# without the test tools.
+# Usage: debhelper_test.sh SOURCE_DIR check|nocheck
+set -eu
+
+source=$1
+mode=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+	echo "FAIL ($mode): $*" >&2
+	exit 1
+}
+
+# Runs a command as the build user, in a session of its own (no
+# controlling terminal), with a builder's bare environment.
+as_builder() {
+	if [ "$(id -u)" -eq 0 ]; then
+		set -- setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+	fi
+	setsid -w "$@"
+}
+
+tarball=$("$source/tools/release-tarball" "$work")
+top=$(basename "$tarball" .tar.gz)
+[ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$work"
+as_builder tar -xzf "$tarball" -C "$work"
+as_builder cp -R "$work/$top/tests/debian" "$work/$top/debian"
+
+options=""
+[ "$mode" = nocheck ] && options=nocheck
+if ! (cd "$work/$top" && as_builder env -i HOME=/nonexistent PATH=/usr/bin:/bin LC_ALL=C \
+	DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -b -us -uc -d) >"$work/build.log" 2>&1 </dev/null; then
+	tail -n 60 "$work/build.log" >&2
+	fail "dpkg-buildpackage failed"
+fi
+
+set -- "$work"/epochclock_*.deb
+[ "$#" -eq 1 ] && [ -f "$1" ] || fail "no one package: $*"
+deb=$1
+dpkg-deb -c "$deb" | grep -q ' ./usr/bin/epochclock$' || fail "the package has no /usr/bin/epochclock"
+
+if [ "$mode" = check ]; then
+	grep -q 'dh_auto_test' "$work/build.log" || fail "dh_auto_test did not run"
+	grep -q '100% tests passed' "$work/build.log" ||
+		fail "the tests did not all pass: $(grep -E 'tests passed|Failed|Skipped' "$work/build.log")"
+	blhc --all "$work/build.log" >"$work/blhc" 2>&1 || fail "blhc: $(cat "$work/blhc")"
+	# Every new package is told to close a bug that asks for it.
+	findings=$(lintian "$deb" 2>/dev/null | grep -v 'initial-upload-closes-no-bugs' || true)
+	printf '%s\n' "$findings" | grep -q '^[EW]:' && fail "lintian: $findings"
+fi
+echo "debhelper ($mode): pass"
