@@ -46,7 +46,8 @@ fi
 set -- "$work"/epochclock_*.deb
 [ "$#" -eq 1 ] && [ -f "$1" ] || fail "no one package: $*"
 deb=$1
-dpkg-deb -c "$deb" | grep -q ' ./usr/bin/epochclock$' || fail "the package has no /usr/bin/epochclock"
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q ' ./usr/bin/epochclock$' "$work/contents" || fail "the package has no /usr/bin/epochclock"
 
 if [ "$mode" = check ]; then
 	grep -q 'dh_auto_test' "$work/build.log" || fail "dh_auto_test did not run"
