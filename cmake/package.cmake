@@ -20,6 +20,11 @@ string(
     "frames to a file or a pipe.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
+# `cpack --config CPackSourceConfig.cmake` packs the source tree: without
+# git's data or any build tree. tools/release-tarball makes the release
+# tarball from the tracked files alone.
+string(REPLACE "." "\\." binary_dir_pattern "${PROJECT_BINARY_DIR}/")
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "^${binary_dir_pattern}")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
