@@ -46,9 +46,7 @@ for line in 'Position Independent Executable: yes' 'Read-only relocations: yes' 
 	grep -q "$line" "$work/hardening" || fail "hardening-check: $(cat "$work/hardening")"
 done
 
-for doc in copyright changelog.gz; do
-	[ -f "$work/root/usr/share/doc/epochclock/$doc" ] || fail "no /usr/share/doc/epochclock/$doc"
-done
+# Their presence is the package test's; here, what they say.
 grep -q '^License: Expat' "$work/root/usr/share/doc/epochclock/copyright" || fail "copyright has no licence"
 zcat "$work/root/usr/share/doc/epochclock/changelog.gz" | head -n 1 |
 	grep -q "^epochclock ($(dpkg-deb -f "$first" Version)) " ||
