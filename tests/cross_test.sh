@@ -1,27 +1,19 @@
 #!/bin/sh
 # The clock built for another Debian architecture with its cross compiler,
 # run under qemu-user with that target's libraries; then its package.
-# Usage: cross_test.sh ARCH SOURCE_DIR BANNER_PICTURE
-# ARCH is a Debian release architecture other than amd64; the preset of
-# that name is built, as the README tells, into build/ARCH.
+# Usage: cross_test.sh ARCH TRIPLET QEMU SOURCE_DIR BANNER_PICTURE
+# ARCH is a Debian release architecture other than amd64, TRIPLET its cross
+# compiler's and QEMU the qemu-user emulator that runs it (given by the
+# tests' CMakeLists.txt, not read from the toolchain files, so the test
+# does not lean on what it checks); the preset named ARCH is built, as the
+# README tells, into build/ARCH.
 set -eu
 
 arch=$1
-source=$2
-picture=$3
-# Each architecture's compiler triplet and emulator, written out here rather
-# than read from the toolchain files, so the test does not lean on what it
-# checks.
-case $arch in
-arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 ;;
-armel) triple=arm-linux-gnueabi qemu=qemu-arm ;;
-armhf) triple=arm-linux-gnueabihf qemu=qemu-arm ;;
-i386) triple=i686-linux-gnu qemu=qemu-i386 ;;
-ppc64el) triple=powerpc64le-linux-gnu qemu=qemu-ppc64le ;;
-riscv64) triple=riscv64-linux-gnu qemu=qemu-riscv64 ;;
-s390x) triple=s390x-linux-gnu qemu=qemu-s390x ;;
-*) echo "unknown architecture $arch" >&2; exit 2 ;;
-esac
+triple=$2
+qemu=$3
+source=$4
+picture=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
