@@ -2,6 +2,14 @@
 # configured build directory, or `cpack --preset release` (or a cross
 # preset: arm64, armel, armhf, i386, ppc64el, riscv64, s390x).
 
+# The package's copyright file and changelog, and the rebuilt archive that
+# makes it reproducible, come from CPack's pre- and post-build scripts,
+# which CMake 3.19 brought; older CMake builds and installs without it.
+if(CMAKE_VERSION VERSION_LESS 3.19)
+    message(STATUS "Debian packaging with cpack needs CMake 3.19 or later; not offered")
+    return()
+endif()
+
 set(CPACK_PACKAGE_NAME epochclock)
 set(CPACK_PACKAGE_VENDOR "The epochclock authors")
 # The project has no mail address, and Debian asks for one. Names under
@@ -21,10 +29,18 @@ string(
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 # `cpack --config CPackSourceConfig.cmake` packs the source tree: without
-# git's data or any build tree. tools/release-tarball makes the release
-# tarball from the tracked files alone.
-string(REPLACE "." "\\." binary_dir_pattern "${PROJECT_BINARY_DIR}/")
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "^${binary_dir_pattern}")
+# git's data or any build tree. The patterns are matched against absolute
+# paths, so they are anchored at the source and build directories, or a
+# checkout under a directory named build would lose every file.
+# tools/release-tarball makes the release tarball from the tracked files.
+set(CPACK_VERBATIM_VARIABLES ON)
+function(regex_quote out path)
+    string(REGEX REPLACE "([.+*?^$|()])" "\\\\\\1" quoted "${path}")
+    set(${out} "${quoted}" PARENT_SCOPE)
+endfunction()
+regex_quote(source_re "${PROJECT_SOURCE_DIR}")
+regex_quote(binary_re "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${source_re}/\\.git/" "^${source_re}/build/" "^${binary_re}/")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

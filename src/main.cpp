@@ -28,8 +28,16 @@ constexpr std::size_t output_buffer_size = 4096;
 // The clock is read after the banner is out, so the value is that of the
 // moment it is drawn. std::endl's flush hands the whole frame to the
 // destination at once, in a single write.
+// A failed write leaves std::cout failed and C's stdout marked in error,
+// and a failed stream writes nothing more. An output that fails only for a
+// while (a full non-blocking pipe, a disk briefly full) would then freeze
+// the clock for good, so each frame starts from a good stream: drawing
+// resumes as soon as the output takes bytes again. stdio has already
+// dropped the failed frame's bytes, so no half frame follows.
 void draw_frame()
 {
+    std::cout.clear();
+    std::clearerr(stdout);
     clear_screen();
     splash();
     const std::int64_t now = std::time(nullptr);
@@ -39,7 +47,8 @@ void draw_frame()
 } // namespace
 
 // Arguments are ignored. A signal is the only way out; the last frame stays
-// on the screen. Failed writes leave std::cout failed and the loop silent.
+// on the screen. A failed write is not reported: that frame is lost, and
+// the next one is tried a second later.
 int main()
 {
     // std::cout hands its text straight to C's stdout. On a terminal stdio

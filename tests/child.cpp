@@ -250,6 +250,18 @@ long cpu_ticks(pid_t pid)
     return std::stol(field.at(11)) + std::stol(field.at(12));
 }
 
+long write_calls(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    const std::string key = "syscw:";
+    for (std::string line; std::getline(io, line);) {
+        if (line.starts_with(key)) {
+            return std::stol(line.substr(key.size()));
+        }
+    }
+    return -1;
+}
+
 std::vector<pid_t> children_of(pid_t pid)
 {
     const auto id = std::to_string(pid);

@@ -106,6 +106,10 @@ std::string slurp(const std::string& path);
 long voluntary_switches(pid_t pid);
 long cpu_ticks(pid_t pid);
 
+// Calls of write(2) and its kin a process has made on open files, from
+// /proc/PID/io; -1 where the kernel does not count them.
+long write_calls(pid_t pid);
+
 // Children of a process, for reaching the program under a tracer.
 std::vector<pid_t> children_of(pid_t pid);
 

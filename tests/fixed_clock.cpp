@@ -1,18 +1,33 @@
-// Preloaded into the clock under qemu-user: answers every reading of the
-// calendar clock with the second given in FIXED_CLOCK. libfaketime does not
-// answer __time64, which 32-bit glibc targets call when built with 64-bit
-// time, so the cross tests use this instead.
+// Preloaded into the clock by the tests: answers every reading of the
+// calendar clock with a second of the test's choosing. That is the number
+// in FIXED_CLOCK or, failing that, the one in the file FIXED_CLOCK_FILE
+// names, read afresh at each reading so that a test can move the clock.
+// It answers both time() and __time64(), the entry point 32-bit glibc
+// targets call when built with a 64-bit time_t, which not every libfaketime
+// intercepts; and it works the same natively and under qemu-user.
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 std::int64_t fixed_seconds()
 {
-    const char* text = std::getenv("FIXED_CLOCK");
-    return text == nullptr ? 0 : std::strtoll(text, nullptr, 10);
+    if (const char* text = std::getenv("FIXED_CLOCK")) {
+        return std::strtoll(text, nullptr, 10);
+    }
+    const char* path = std::getenv("FIXED_CLOCK_FILE");
+    std::FILE* file = path == nullptr ? nullptr : std::fopen(path, "r");
+    if (file == nullptr) {
+        return 0;
+    }
+    std::array<char, 32> text{};
+    const bool read = std::fgets(text.data(), text.size(), file) != nullptr;
+    static_cast<void>(std::fclose(file));
+    return read ? std::strtoll(text.data(), nullptr, 10) : 0;
 }
 
 } // namespace

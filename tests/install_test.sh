@@ -1,7 +1,7 @@
 #!/bin/sh
 # The install rules and the Debian package built from them.
 # Usage: install_test.sh install|package BUILD_DIR
-# Needs FAKETIME_LIBRARY (libfaketime).
+# Needs FIXED_CLOCK_LIBRARY (tests/fixed_clock.cpp, built).
 set -eu
 
 mode=$1
@@ -16,8 +16,8 @@ fail() {
 
 # The first frame a binary draws with the clock frozen at a known second.
 first_frame() {
-	env -i ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC LD_PRELOAD="$FAKETIME_LIBRARY" \
-		FAKETIME='2009-02-13 23:31:30' "$1" | head -c 517
+	env -i ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD="$FIXED_CLOCK_LIBRARY" \
+		FIXED_CLOCK=1234567890 "$1" | head -c 517
 }
 
 # Checks a tree laid out under ROOT as the package or `cmake --install` lays it.

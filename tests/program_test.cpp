@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -40,20 +41,19 @@ std::vector<std::string> plain_env()
     return {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=verify_asan_link_order=0"};
 }
 
-// An environment under which libfaketime sets the clock from `settings`,
-// with its dates read as UTC.
-std::vector<std::string> faked_env(std::initializer_list<std::string> settings)
+// An environment under which the preloaded fixed clock answers with
+// `setting` (FIXED_CLOCK=seconds or FIXED_CLOCK_FILE=path).
+std::vector<std::string> faked_env(const std::string& setting)
 {
     auto env = plain_env();
-    env.insert(env.end(), {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "TZ=UTC"});
-    env.insert(env.end(), settings);
+    env.insert(env.end(), {std::string("LD_PRELOAD=") + FIXED_CLOCK_LIBRARY, setting});
     return env;
 }
 
-// An environment under which the clock reads `when`, frozen.
-std::vector<std::string> frozen_env(const std::string& when)
+// An environment under which the clock reads `seconds`, frozen.
+std::vector<std::string> frozen_env(std::int64_t seconds)
 {
-    return faked_env({"FAKETIME=" + when});
+    return faked_env("FIXED_CLOCK=" + std::to_string(seconds));
 }
 
 Launch clock_to(int out, std::vector<std::string> env = plain_env())
@@ -161,8 +161,7 @@ std::optional<std::int64_t> first_frame(Launch launch)
 
 struct ChosenClock {
     const char* name;
-    const char* when;
-    std::int64_t shown;
+    std::int64_t seconds;
 };
 
 // Names the reading in test names and failure messages.
@@ -176,19 +175,18 @@ class FrameAtChosenClock : public testing::TestWithParam<ChosenClock> {};
 TEST_P(FrameAtChosenClock, ShowsTheExactValue)
 {
     const auto& clock = GetParam();
-    EXPECT_EQ(first_frame(clock_to(-1, frozen_env(clock.when))), clock.shown);
+    EXPECT_EQ(first_frame(clock_to(-1, frozen_env(clock.seconds))), clock.seconds);
 }
 
 // The one before 1970 at -1 writes the same bytes as a failed reading.
 INSTANTIATE_TEST_SUITE_P(
     Values, FrameAtChosenClock,
-    testing::Values(ChosenClock{"Epoch", "1970-01-01 00:00:00", 0},
-                    ChosenClock{"MinuteBefore", "1969-12-31 23:59:00", -60},
-                    ChosenClock{"SecondBefore", "1969-12-31 23:59:59", -1},
-                    ChosenClock{"TenDigits", "2001-09-09 01:46:40", 1'000'000'000},
-                    ChosenClock{"Past2038", "2038-01-19 03:14:08", 2'147'483'648},
-                    ChosenClock{"Before1901", "1901-12-13 20:45:51", -2'147'483'649},
-                    ChosenClock{"ElevenDigits", "2286-11-20 17:46:40", 10'000'000'000}),
+    testing::Values(ChosenClock{"Epoch", 0}, ChosenClock{"MinuteBefore", -60},
+                    ChosenClock{"SecondBefore", -1}, ChosenClock{"TenDigits", 1'000'000'000},
+                    ChosenClock{"Last32Bit", 2'147'483'647}, ChosenClock{"Past2038", 2'147'483'648},
+                    ChosenClock{"Before1901", -2'147'483'649},
+                    ChosenClock{"ElevenDigits", 10'000'000'000}, ChosenClock{"Largest", INT64_MAX},
+                    ChosenClock{"Smallest", INT64_MIN}),
     [](const auto& run) { return testing::PrintToString(run.param); });
 
 TEST(Program, FramesFollowTheSystemClock)
@@ -249,19 +247,27 @@ TEST(Harness, EndingATracerEndsTheClockItTraces)
         << traced << " outlived its tracer";
 }
 
+// Sets the clock the fixed-clock file gives: a whole new file put in place,
+// so that a reading never finds it half written.
+void set_clock(const std::string& path, std::int64_t seconds)
+{
+    const auto next = path + ".new";
+    std::ofstream(next) << seconds << '\n';
+    ASSERT_EQ(std::rename(next.c_str(), path.c_str()), 0);
+}
+
 TEST(Program, ClockSetBackShowsTheSmallerValue)
 {
     TempDir dir;
     const auto setting = dir.path("clock");
-    std::ofstream(setting) << "2001-01-01 00:00:00\n";
-    const auto env = faked_env({"FAKETIME_TIMESTAMP_FILE=" + setting, "FAKETIME_NO_CACHE=1"});
+    set_clock(setting, 978'307'200);
     auto out = make_pipe();
-    Child clock(clock_to(out.write.get(), env));
+    Child clock(clock_to(out.write.get(), faked_env("FIXED_CLOCK_FILE=" + setting)));
     out.write.reset();
     FrameReader frames(out.read.get());
 
     EXPECT_EQ(frames.next(), 978'307'200);
-    std::ofstream(setting) << "2000-01-01 00:00:00\n";
+    set_clock(setting, 946'684'800);
     // The frame being drawn as the clock moves may still show the old value.
     auto shown = frames.next();
     if (shown == 978'307'200) {
@@ -273,9 +279,9 @@ TEST(Program, ClockSetBackShowsTheSmallerValue)
 
 TEST(Program, ArgumentsEnvironmentAndInputChangeNothing)
 {
-    const std::string when = "2009-02-13 23:31:30";
+    const std::int64_t when = 1'234'567'890;
     const auto plain = first_frame(clock_to(-1, frozen_env(when)));
-    ASSERT_EQ(plain, 1'234'567'890);
+    ASSERT_EQ(plain, when);
 
     auto launch = clock_to(-1, frozen_env(when));
     launch.argv.insert(launch.argv.end(), {"--help", "-v", "--version", "0", "/"});
@@ -477,9 +483,10 @@ TEST(Program, PipeWithoutReaderEndsItByBrokenPipe)
 }
 
 // ---------------------------------------------------------------------------
-// Where every write fails, it keeps its one-second cycle, silently.
+// Where writes fail it keeps its one-second cycle silently, with one write
+// attempt a frame; an output that takes bytes again gets whole frames again.
 
-enum class Fault { ClosedOutput, FullDevice, PipeWithoutReader };
+enum class Fault { ClosedOutput, FullDevice, PipeWithoutReader, FullPipeThenDrained };
 
 void PrintTo(Fault fault, std::ostream* out)
 {
@@ -487,18 +494,38 @@ void PrintTo(Fault fault, std::ostream* out)
     case Fault::ClosedOutput: *out << "ClosedOutput"; break;
     case Fault::FullDevice: *out << "FullDevice"; break;
     case Fault::PipeWithoutReader: *out << "PipeWithoutReader"; break;
+    case Fault::FullPipeThenDrained: *out << "FullPipeThenDrained"; break;
     }
 }
 
-class SilentOnFailedOutput : public testing::TestWithParam<Fault> {};
+// Makes a pipe's write end non-blocking and fills the pipe, as a reader
+// that has paused would leave it; returns how many bytes it holds.
+std::size_t fill_nonblocking(int fd)
+{
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+        ADD_FAILURE() << "cannot make the pipe non-blocking";
+        return 0;
+    }
+    const std::string chunk(4096, '.');
+    std::size_t held = 0;
+    for (std::size_t size = chunk.size(); size > 0; size /= 2) {
+        for (ssize_t n = 0; (n = write(fd, chunk.data(), size)) > 0;) {
+            held += static_cast<std::size_t>(n);
+        }
+    }
+    return held;
+}
 
-TEST_P(SilentOnFailedOutput, RunsOnWithoutSpinning)
+class FailingOutput : public testing::TestWithParam<Fault> {};
+
+TEST_P(FailingOutput, RunsOnSilentlyWithoutSpinning)
 {
     auto out = make_pipe();
     Fd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
     auto errors = make_pipe();
     auto launch = clock_to(-1);
     launch.stderr_fd = errors.write.get();
+    std::size_t held = 0;
     switch (GetParam()) {
     case Fault::ClosedOutput: break;
     case Fault::FullDevice: launch.stdout_fd = full.get(); break;
@@ -507,22 +534,42 @@ TEST_P(SilentOnFailedOutput, RunsOnWithoutSpinning)
         launch.ignore_sigpipe = true;
         out.read.reset();
         break;
+    case Fault::FullPipeThenDrained:
+        held = fill_nonblocking(out.write.get());
+        ASSERT_GT(held, 0U);
+        launch.stdout_fd = out.write.get();
+        break;
     }
     Child clock(launch);
     errors.write.reset();
+    out.write.reset();
 
     // Each finished pause is a voluntary switch; wait for a few cycles.
     ASSERT_TRUE(eventually([&] { return voluntary_switches(clock.pid()) >= 4; }, 30s));
     EXPECT_TRUE(clock.running());
+    // No retrying: at most the frame after the last finished pause is
+    // being tried beyond one attempt per pause (counted first, so the
+    // pauses counted after cannot be fewer).
+    const long writes = write_calls(clock.pid());
+    EXPECT_GE(writes, 0) << "the kernel does not count write calls";
+    EXPECT_LE(writes, voluntary_switches(clock.pid()) + 1);
     // A spinning loop would burn a core: allow a tenth of what it would use.
     const long per_second = sysconf(_SC_CLK_TCK);
     EXPECT_LT(cpu_ticks(clock.pid()), per_second / 10 * 4);
     EXPECT_EQ(drain(errors.read.get()), "");
+
+    if (GetParam() == Fault::FullPipeThenDrained) {
+        // The reader comes back: after what it left, exact frames again.
+        EXPECT_EQ(read_some(out.read.get(), held, 10s).size(), held);
+        FrameReader frames(out.read.get());
+        EXPECT_TRUE(frames.next());
+        EXPECT_TRUE(frames.next());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SilentOnFailedOutput,
+INSTANTIATE_TEST_SUITE_P(Faults, FailingOutput,
                          testing::Values(Fault::ClosedOutput, Fault::FullDevice,
-                                         Fault::PipeWithoutReader),
+                                         Fault::PipeWithoutReader, Fault::FullPipeThenDrained),
                          [](const auto& run) { return testing::PrintToString(run.param); });
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The clock in a real terminal: tmux on a private socket at a fixed size.
 # Usage: terminal_test.sh EPOCHCLOCK BANNER_PICTURE
-# Needs FAKETIME_LIBRARY (libfaketime) and, optionally, TMUX_PROGRAM.
+# Needs FIXED_CLOCK_LIBRARY (tests/fixed_clock.cpp, built) and, optionally,
+# TMUX_PROGRAM.
 set -eu
 
 clock=$1
@@ -48,13 +49,13 @@ has_ended() {
 }
 
 # A full scroll-back first, so erasing it shows. The sanitizer build would
-# refuse to start with libfaketime loaded ahead of its runtime without the
-# ASAN_OPTIONS setting; other builds ignore it.
+# refuse to start with the fixed clock loaded ahead of its runtime without
+# the ASAN_OPTIONS setting; other builds ignore it.
 # Its own configuration: the pane runs /bin/sh whatever the user's login
 # shell, and -u reads and writes UTF-8 whatever the locale.
 printf 'set -g default-shell /bin/sh\n' >"$work/tmux.conf"
 t -u -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
-	"seq 1 200; exec env ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC LD_PRELOAD='$FAKETIME_LIBRARY' FAKETIME='2009-02-13 23:31:30' '$clock'" \; \
+	"seq 1 200; exec env ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='$FIXED_CLOCK_LIBRARY' FIXED_CLOCK=$shown '$clock'" \; \
 	set-option -g remain-on-exit on
 eventually shows_value || fail "line 8 never showed the timestamp"
 
