@@ -58,4 +58,6 @@ if [ "$mode" = check ]; then
 	findings=$(lintian "$deb" 2>/dev/null | grep -v 'initial-upload-closes-no-bugs' || true)
 	printf '%s\n' "$findings" | grep -q '^[EW]:' && fail "lintian: $findings"
 fi
+# What ran and what was skipped, for whoever reads the log.
+grep -aE 'tests passed|\*\*\*Skipped|Not Run' "$work/build.log" || true
 echo "debhelper ($mode): pass"
