@@ -5,8 +5,9 @@
 # ARCH is a Debian release architecture other than amd64, TRIPLET its cross
 # compiler's and QEMU the qemu-user emulator that runs it (given by the
 # tests' CMakeLists.txt, not read from the toolchain files, so the test
-# does not lean on what it checks); the preset named ARCH is built, as the
-# README tells, into build/ARCH.
+# does not lean on what it checks); the preset named ARCH is built as the
+# README tells, but into a private directory, so that the developer's own
+# build/ARCH is neither used nor touched.
 set -eu
 
 arch=$1
@@ -76,25 +77,26 @@ depends_version() {
 }
 
 cd "$source"
-cmake --preset "$arch" >/dev/null
-cmake --build --preset "$arch" >/dev/null
-"$triple-g++" -std=c++20 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
+build=$work/build
+cmake --preset "$arch" -B "$build" >/dev/null
+cmake --build "$build" >/dev/null
+"$triple-g++" -std=c++17 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 
 # Around the 32-bit limit, before 1901, and the last second time_t holds.
-check_frames "build/$arch/epochclock" 0 2147483647 2147483648 2147483649 -2147483649 \
+check_frames "$build/epochclock" 0 2147483647 2147483648 2147483649 -2147483649 \
 	10000000000 9223372036854775807
 
 # Asked for a 32-bit time_t, whatever the compiler's default, a 32-bit
 # target must refuse to build (64-bit targets have no 32-bit time_t).
 if [ "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)" = 32 ]; then
-	if "$triple-g++" -std=c++20 -fsyntax-only -D_TIME_BITS=32 -Isrc src/main.cpp 2>"$work/errors"; then
+	if "$triple-g++" -std=c++17 -fsyntax-only -D_TIME_BITS=32 -Isrc src/main.cpp 2>"$work/errors"; then
 		fail "it builds with a 32-bit time_t"
 	fi
 	grep -q 'time_t must be a signed 64-bit integer' "$work/errors" ||
 		fail "a 32-bit time_t build fails for another reason: $(cat "$work/errors")"
 fi
 
-cpack --preset "$arch" -B "$work/package" >/dev/null
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 # shellcheck disable=SC2086 # the pattern names one file
 set -- $work/package/epochclock_*.deb
 [ "$#" -eq 1 ] && [ -f "$1" ] || fail "not one package: $*"
@@ -102,7 +104,8 @@ deb=$1
 [ "${deb##*_}" = "$arch.deb" ] || fail "the package is named ${deb##*/}"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "Architecture is $(dpkg-deb -f "$deb" Architecture)"
 # Labelled as another architecture, the package is refused.
-if cpack --preset "$arch" -B "$work/mislabelled" -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE=amd64 \
+if cpack --config "$build/CPackConfig.cmake" -B "$work/mislabelled" \
+	-D CPACK_DEBIAN_PACKAGE_ARCHITECTURE=amd64 \
 	>"$work/mislabelled.log" 2>&1; then
 	fail "cpack labelled the $arch build amd64"
 fi

@@ -56,6 +56,43 @@ std::vector<std::string> frozen_env(std::int64_t seconds)
     return faked_env("FIXED_CLOCK=" + std::to_string(seconds));
 }
 
+// What a command prints on standard output and standard error.
+std::string output_of(std::vector<std::string> argv)
+{
+    auto out = make_pipe();
+    Launch launch;
+    launch.argv = std::move(argv);
+    launch.env = plain_env();
+    launch.stdout_fd = out.write.get();
+    launch.stderr_fd = out.write.get();
+    Child child(launch);
+    out.write.reset();
+    return read_some(out.read.get(), 65536, 20s);
+}
+
+// Under qemu-user, as in an emulated root of another architecture, some
+// tools cannot work: there is no ptrace for strace, and limits on the
+// address space are accepted but not applied. Each says why, there only;
+// on a real kernel these return nothing and the tests run.
+std::optional<std::string> why_tracing_cannot_work()
+{
+    const auto said = output_of({STRACE, "-qq", "-o", "/dev/null", "/bin/true"});
+    if (said.find("Function not implemented") == std::string::npos) {
+        return std::nullopt;
+    }
+    return "strace cannot work here, ptrace is not implemented (as under qemu-user): " + said;
+}
+
+std::optional<std::string> why_address_limits_cannot_work()
+{
+    const auto said =
+        output_of({PRLIMIT, "--as=16777216", PRLIMIT, "--as", "--output=SOFT", "--noheadings"});
+    if (said.find("unlimited") == std::string::npos) {
+        return std::nullopt;
+    }
+    return "an address-space limit is accepted but not applied here (as under qemu-user)";
+}
+
 Launch clock_to(int out, std::vector<std::string> env = plain_env())
 {
     Launch launch;
@@ -223,6 +260,9 @@ TEST(Program, FramesFollowTheSystemClock)
 // which must take a traced clock along with its tracer.
 TEST(Harness, EndingATracerEndsTheClockItTraces)
 {
+    if (const auto why = why_tracing_cannot_work()) {
+        GTEST_SKIP() << *why;
+    }
     // To a file, which keeps taking frames whoever is left to write them.
     TempDir dir;
     const auto recording = dir.path("frames");
@@ -394,6 +434,9 @@ class OneWritePerFrame : public testing::TestWithParam<Output> {};
 
 TEST_P(OneWritePerFrame, FromTheFirstFrameOn)
 {
+    if (const auto why = why_tracing_cannot_work()) {
+        GTEST_SKIP() << *why;
+    }
     expect_frames_written_whole(GetParam());
 }
 
@@ -420,6 +463,11 @@ TEST(Program, OneWritePerFrameWithBarelyEnoughMemory)
 {
     if (sanitized) {
         GTEST_SKIP() << "the sanitizers reserve more address space than any cap allows";
+    }
+    for (const auto& why : {why_address_limits_cannot_work(), why_tracing_cannot_work()}) {
+        if (why) {
+            GTEST_SKIP() << *why;
+        }
     }
     long fails = 1024;
     long draws = 256L * 1024;

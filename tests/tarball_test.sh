@@ -2,6 +2,8 @@
 # The release tarball: the same bytes when made twice, the tracked files
 # alone; built from it without git, the clock builds, and its package is the
 # same bytes whether or not the tree sits inside an unrelated repository.
+# CPack's source package, made in a clone under a directory named build,
+# holds every file of the clone but git's data and the build tree.
 # Usage: tarball_test.sh SOURCE_DIR
 set -eu
 
@@ -49,4 +51,17 @@ git -C "$work/repository" -c user.name=x -c user.email=x@example.invalid commit 
 inside=$(package_from "$work/repository/sub")
 cmp -s "$plain" "$inside" || fail "a package built inside another repository differs"
 dpkg-deb -c "$plain" | grep -q ' 2030-' && fail "the package took the other repository's dates"
+clone=$work/build/clone
+git clone -q "$source" "$clone"
+(cd "$clone" && cmake -S . -B build -DBUILD_TESTING=OFF && cpack --config build/CPackSourceConfig.cmake \
+	-G TGZ -B "$work/source-package") >"$work/source.log" 2>&1 ||
+	fail "the source package: $(tail -n 20 "$work/source.log")"
+! grep -i 'warning' "$work/source.log" || fail "cpack warned making the source package"
+set -- "$work"/source-package/epochclock-*-Source.tar.gz
+[ -f "$1" ] || fail "no source package: $*"
+tar -tzf "$1" | sed 's|^[^/]*/||' | grep -v '/$' | grep -v '^$' | sort >"$work/source-packed"
+git -C "$clone" ls-files | sort >"$work/clone-tracked"
+cmp -s "$work/source-packed" "$work/clone-tracked" ||
+	fail "the source package does not hold the clone's files: $(diff "$work/clone-tracked" "$work/source-packed" | head)"
+
 echo "tarball: pass ($(basename "$first"))"
