@@ -592,15 +592,20 @@ TEST_P(FailingOutput, RunsOnSilentlyWithoutSpinning)
     errors.write.reset();
     out.write.reset();
 
-    // Each finished pause is a voluntary switch; wait for a few cycles.
-    ASSERT_TRUE(eventually([&] { return voluntary_switches(clock.pid()) >= 4; }, 30s));
+    // Each finished pause is a voluntary switch. Past start-up (where the
+    // run time may write too), count the writes over a few cycles: at most
+    // one per finished pause, and one for the frame after the last. The
+    // pauses are counted before the writes at the start and after them at
+    // the end, so a cycle at either edge cannot tip the balance.
+    ASSERT_TRUE(eventually([&] { return voluntary_switches(clock.pid()) >= 2; }, 30s));
+    const long pauses_before = voluntary_switches(clock.pid());
+    const long writes_before = write_calls(clock.pid());
+    ASSERT_TRUE(
+        eventually([&] { return voluntary_switches(clock.pid()) >= pauses_before + 3; }, 30s));
     EXPECT_TRUE(clock.running());
-    // No retrying: at most the frame after the last finished pause is
-    // being tried beyond one attempt per pause (counted first, so the
-    // pauses counted after cannot be fewer).
-    const long writes = write_calls(clock.pid());
-    EXPECT_GE(writes, 0) << "the kernel does not count write calls";
-    EXPECT_LE(writes, voluntary_switches(clock.pid()) + 1);
+    const long writes = write_calls(clock.pid()) - writes_before;
+    EXPECT_GE(writes_before, 0) << "the kernel does not count write calls";
+    EXPECT_LE(writes, voluntary_switches(clock.pid()) - pauses_before + 1);
     // A spinning loop would burn a core: allow a tenth of what it would use.
     const long per_second = sysconf(_SC_CLK_TCK);
     EXPECT_LT(cpu_ticks(clock.pid()), per_second / 10 * 4);
