@@ -32,8 +32,8 @@ constexpr std::size_t output_buffer_size = 4096;
 // and a failed stream writes nothing more. An output that fails only for a
 // while (a full non-blocking pipe, a disk briefly full) would then freeze
 // the clock for good, so each frame starts from a good stream: drawing
-// resumes as soon as the output takes bytes again. stdio has already
-// dropped the failed frame's bytes, so no half frame follows.
+// resumes as soon as the output takes bytes again. stdio drops what it
+// could not write, so no stale remainder goes out ahead of the new frame.
 void draw_frame()
 {
     std::cout.clear();
