@@ -54,6 +54,19 @@ namespace {
     _exit(127);
 }
 
+// The number after `key` on its line of /proc/PID/FILE, or -1 where there
+// is none.
+long proc_number(pid_t pid, const std::string& file, const std::string& key)
+{
+    std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(key)) {
+            return std::stol(line.substr(key.size()));
+        }
+    }
+    return -1;
+}
+
 std::vector<char*> pointers_to(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
@@ -225,14 +238,7 @@ std::string slurp(const std::string& path)
 
 long voluntary_switches(pid_t pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    const std::string key = "voluntary_ctxt_switches:";
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(key)) {
-            return std::stol(line.substr(key.size()));
-        }
-    }
-    return -1;
+    return proc_number(pid, "status", "voluntary_ctxt_switches:");
 }
 
 long cpu_ticks(pid_t pid)
@@ -252,14 +258,7 @@ long cpu_ticks(pid_t pid)
 
 long write_calls(pid_t pid)
 {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    const std::string key = "syscw:";
-    for (std::string line; std::getline(io, line);) {
-        if (line.starts_with(key)) {
-            return std::stol(line.substr(key.size()));
-        }
-    }
-    return -1;
+    return proc_number(pid, "io", "syscw:");
 }
 
 std::vector<pid_t> children_of(pid_t pid)
