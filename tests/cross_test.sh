@@ -15,13 +15,8 @@ triple=$2
 qemu=$3
 source=$4
 picture=$5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL ($arch): $*" >&2
-	exit 1
-}
+context=$arch
+. "$(dirname "$0")/harness.sh"
 
 # The frame showing $1, built from the ASCII picture of the banner.
 expected_frame() {

@@ -12,13 +12,8 @@ set -eu
 
 source=$1
 mode=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL ($mode): $*" >&2
-	exit 1
-}
+context=$mode
+. "$(dirname "$0")/harness.sh"
 
 # Runs a command as the build user, in a session of its own (no
 # controlling terminal), with a builder's bare environment.

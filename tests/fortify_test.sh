@@ -10,13 +10,7 @@ set -eu
 
 source=$1
 cxx=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
+. "$(dirname "$0")/harness.sh"
 
 # Defines _FORTIFY_SOURCE=3 whenever optimising, unless the command line
 # undefines it: a -D of another level without -U is a redefinition.

@@ -6,13 +6,7 @@ set -eu
 
 mode=$1
 build=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
+. "$(dirname "$0")/harness.sh"
 
 # The first frame a binary draws with the clock frozen at a known second.
 first_frame() {

@@ -6,13 +6,7 @@
 set -eu
 
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
+. "$(dirname "$0")/harness.sh"
 
 # The README's package command in a fresh clone at $1, under umask $2.
 package_in() {

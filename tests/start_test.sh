@@ -9,13 +9,7 @@
 set -eu
 
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
+. "$(dirname "$0")/harness.sh"
 
 # A PATH with the shell's tools, a C++ compiler and make, but no cmake.
 bin=$work/bin

@@ -8,13 +8,7 @@
 set -eu
 
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
+. "$(dirname "$0")/harness.sh"
 
 mkdir "$work/one" "$work/two"
 first=$("$source/tools/release-tarball" "$work/one")

@@ -8,11 +8,12 @@ set -eu
 clock=$1
 picture=$2
 tmux=${TMUX_PROGRAM:-tmux}
-work=$(mktemp -d)
+. "$(dirname "$0")/harness.sh"
 socket=$work/socket
 shown=1234567890
 trap '"$tmux" -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
+# The screen tells more than the message alone.
 fail() {
 	echo "FAIL: $*" >&2
 	echo "--- screen and scroll-back:" >&2

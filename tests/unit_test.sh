@@ -10,13 +10,7 @@ set -eu
 
 build=$1
 unit_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
+. "$(dirname "$0")/harness.sh"
 
 prefixes="$work/usr $work/opt/epochclock"
 

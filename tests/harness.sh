@@ -1,0 +1,14 @@
+# shellcheck shell=sh
+# Sourced by the shell tests, after `set -eu`: a private work directory,
+# removed when the test ends however it ends, and fail, which says what went
+# wrong (after the test's $context, when it sets one) and ends the test.
+# A test that needs more on exit or on failure sets its own trap or fail
+# after sourcing this.
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+	echo "FAIL${context:+ ($context)}: $*" >&2
+	exit 1
+}
