@@ -35,11 +35,19 @@ install_into() {
 # The install, package and unit tests install at the same time under
 # ctest -j; so may a packager building for two prefixes.
 for round in 1 2 3 4 5 6 7 8; do
+	pids=""
 	for prefix in $prefixes; do
 		rm -rf "$prefix" "$prefix.root"
 		install_into "$prefix" &
+		pids="$pids $!"
 	done
-	wait
+	# A bare wait would pass over a failed install; each is waited for
+	# before failing, so that each says what went wrong.
+	failed=0
+	for pid in $pids; do
+		wait "$pid" || failed=1
+	done
+	[ "$failed" = 0 ] || fail "round $round: an install failed"
 	for prefix in $prefixes; do
 		unit=$(unit_of "$prefix")
 		[ -f "$unit" ] || fail "round $round: no unit at $unit"
