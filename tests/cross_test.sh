@@ -94,7 +94,7 @@ fi
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 # shellcheck disable=SC2086 # the pattern names one file
 set -- $work/package/epochclock_*.deb
-[ "$#" -eq 1 ] && [ -f "$1" ] || fail "not one package: $*"
+{ [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "not one package: $*"
 deb=$1
 [ "${deb##*_}" = "$arch.deb" ] || fail "the package is named ${deb##*/}"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "Architecture is $(dpkg-deb -f "$deb" Architecture)"
@@ -122,7 +122,7 @@ for tag in $(symbol_versions "$binary"); do
 	needed=$(version_bringing "$package" "$tag")
 	[ -n "$needed" ] || fail "no Debian version of $package is known to bring $tag"
 	given=$(depends_version "$package")
-	[ -n "$given" ] && dpkg --compare-versions "$given" ge "$needed" ||
+	{ [ -n "$given" ] && dpkg --compare-versions "$given" ge "$needed"; } ||
 		fail "it needs $tag ($package $needed), Depends is '$depends'"
 done
 check_frames "$binary" 2147483649 9223372036854775807

@@ -39,7 +39,7 @@ if ! (cd "$work/$top" && as_builder env -i HOME=/nonexistent PATH=/usr/bin:/bin 
 fi
 
 set -- "$work"/epochclock_*.deb
-[ "$#" -eq 1 ] && [ -f "$1" ] || fail "no one package: $*"
+{ [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "no one package: $*"
 deb=$1
 dpkg-deb -c "$deb" >"$work/contents"
 grep -q ' ./usr/bin/epochclock$' "$work/contents" || fail "the package has no /usr/bin/epochclock"

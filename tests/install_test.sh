@@ -44,7 +44,7 @@ package)
 	cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 	# Named for the architecture the build is for.
 	set -- "$work"/out/epochclock_*_*.deb
-	[ "$#" -eq 1 ] && [ -f "$1" ] || fail "cpack made no one epochclock_*.deb"
+	{ [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "cpack made no one epochclock_*.deb"
 	[ "$(dpkg-deb -f "$1" Package)" = epochclock ] || fail "wrong package name"
 	[ "$(dpkg-deb -f "$1" Maintainer)" = "The epochclock authors <nobody@epochclock.invalid>" ] ||
 		fail "wrong maintainer"

@@ -23,6 +23,7 @@ stand_in() {
 }
 stand_in c++ 'exit 0'
 stand_in make 'exit 0'
+# shellcheck disable=SC2016 # expanded by the stand-in
 stand_in id 'echo "$FAKE_UID"'
 calls=$work/calls
 with_apt() {
@@ -41,6 +42,7 @@ check() {
 	if env -i PATH="$bin" FAKE_UID="$2" "$source/tools/start" >"$work/out" 2>&1; then
 		fail "$1: tools/start succeeded without cmake"
 	fi
+	# shellcheck disable=SC2059 # the expected calls are formats
 	[ "$(cat "$calls")" = "$(printf "$4")" ] ||
 		fail "$1: ran [$(cat "$calls")], expected [$(printf "$4")]"
 	grep -q "$5" "$work/out" || fail "$1: no '$5' in: $(cat "$work/out")"
