@@ -104,9 +104,6 @@ endif()
 append_if_supported(hardening_compile -fstack-clash-protection)
 # Automatic variables start as zero, so none is ever read uninitialised.
 append_if_supported(hardening_compile -ftrivial-auto-var-init=zero)
-# Paths under the source directory are written relative to it (in debug
-# information and __FILE__), so clones in different places build the same.
-list(APPEND hardening_compile "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
 add_compile_options("$<${optimised}:${hardening_compile}>")
 
 # Relocation tables read-only after start-up, every symbol bound at start so

@@ -28,16 +28,15 @@ constexpr std::size_t output_buffer_size = 4096;
 // The clock is read after the banner is out, so the value is that of the
 // moment it is drawn. std::endl's flush hands the whole frame to the
 // destination at once, in a single write.
-// A failed write leaves std::cout failed and C's stdout marked in error,
-// and a failed stream writes nothing more. An output that fails only for a
-// while (a full non-blocking pipe, a disk briefly full) would then freeze
-// the clock for good, so each frame starts from a good stream: drawing
-// resumes as soon as the output takes bytes again. stdio drops what it
-// could not write, so no stale remainder goes out ahead of the new frame.
+// A failed write leaves std::cout failed, and a failed std::ostream writes
+// nothing more. An output that fails only for a while (a full non-blocking
+// pipe, a disk briefly full) would then freeze the clock for good, so each
+// frame starts from a good stream: drawing resumes as soon as the output
+// takes bytes again. stdio drops what it could not write, so a frame that
+// got only part of the way out stays cut, and the next one starts whole.
 void draw_frame()
 {
     std::cout.clear();
-    std::clearerr(stdout);
     clear_screen();
     splash();
     const std::int64_t now = std::time(nullptr);

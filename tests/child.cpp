@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,6 +48,16 @@ namespace {
     struct sigaction pipe_action = {};
     pipe_action.sa_handler = launch.ignore_sigpipe ? SIG_IGN : SIG_DFL;
     sigaction(SIGPIPE, &pipe_action, nullptr);
+    if (launch.file_size_limit >= 0) {
+        // The hard limit stays, so that the test may raise the soft one.
+        rlimit size{};
+        getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = static_cast<rlim_t>(launch.file_size_limit);
+        setrlimit(RLIMIT_FSIZE, &size);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, nullptr);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -58,6 +58,10 @@ struct Launch {
     int stdout_fd = -1; // -1: closed
     int stderr_fd = -1; // -1: /dev/null
     bool ignore_sigpipe = false;
+    // Files may grow to this many bytes (a soft limit, which the test may
+    // raise later), and writes past it fail with EFBIG instead of raising
+    // SIGXFSZ; -1: no limit.
+    long file_size_limit = -1;
 };
 
 // A started process, leading a process group of its own with whatever it

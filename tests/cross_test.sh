@@ -73,8 +73,8 @@ depends_version() {
 
 cd "$source"
 build=$work/build
-cmake --preset "$arch" -B "$build" >/dev/null
-cmake --build "$build" >/dev/null
+"$cmake" --preset "$arch" -B "$build" >/dev/null
+"$cmake" --build "$build" >/dev/null
 "$triple-g++" -std=c++17 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 
 # Around the 32-bit limit, before 1901, and the last second time_t holds.
@@ -91,7 +91,7 @@ if [ "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)" = 32 ]; 
 		fail "a 32-bit time_t build fails for another reason: $(cat "$work/errors")"
 fi
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
+"$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 # shellcheck disable=SC2086 # the pattern names one file
 set -- $work/package/epochclock_*.deb
 { [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "not one package: $*"
@@ -99,7 +99,7 @@ deb=$1
 [ "${deb##*_}" = "$arch.deb" ] || fail "the package is named ${deb##*/}"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "Architecture is $(dpkg-deb -f "$deb" Architecture)"
 # Labelled as another architecture, the package is refused.
-if cpack --config "$build/CPackConfig.cmake" -B "$work/mislabelled" \
+if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/mislabelled" \
 	-D CPACK_DEBIAN_PACKAGE_ARCHITECTURE=amd64 \
 	>"$work/mislabelled.log" 2>&1; then
 	fail "cpack labelled the $arch build amd64"

@@ -3,7 +3,13 @@
 # removed when the test ends however it ends, and fail, which says what went
 # wrong (after the test's $context, when it sets one) and ends the test.
 # A test that needs more on exit or on failure sets its own trap or fail
-# after sourcing this.
+# after sourcing this. $cmake and $cpack are those that configured the
+# tests (from CMAKE and CPACK), else those on the PATH.
+
+# shellcheck disable=SC2034 # for the tests that source this
+cmake=${CMAKE:-cmake}
+# shellcheck disable=SC2034
+cpack=${CPACK:-cpack}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <regex>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,30 +348,71 @@ struct Traced {
     std::string line;
 };
 
+// Writes to standard output and pauses, from an strace log. glibc's stdio
+// writes a buffer with write(2); others (musl's) hand it to writev(2).
 std::vector<Traced> writes_and_pauses(const std::string& log)
 {
     std::vector<Traced> events;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         const auto call = line.substr(0, line.find('('));
-        if (line.starts_with("write(1,") || call.ends_with("sleep")) {
-            events.push_back({call, line});
+        if (line.starts_with("write(1,") || line.starts_with("writev(1,")) {
+            events.push_back({"write", line});
+        } else if (call.ends_with("sleep")) {
+            events.push_back({"sleep", line});
         }
     }
     return events;
+}
+
+// Whether a traced write or writev put out `size` bytes from the start of a
+// frame in one call; writev's empty vectors before the data do not count.
+bool writes_a_whole_frame(const std::string& line, std::size_t size)
+{
+    static const std::regex frame_start(
+        R"re(^(write\(1, |writev\(1, \[(\{iov_base=(NULL|""), iov_len=0\}, )*\{iov_base=))re"
+        R"re("\\33\[H\\33\[2J\\33\[3J)re");
+    return std::regex_search(line, frame_start) && line.ends_with(") = " + std::to_string(size));
+}
+
+TEST(StraceLog, OneCallPerFrameWhateverTheCall)
+{
+    const std::string start = R"("\33[H\33[2J\33[3J\342\226\210"...)";
+    const struct {
+        const char* name;
+        std::string line;
+        bool whole;
+    } cases[] = {
+        {"write", "write(1, " + start + ", 517) = 517", true},
+        {"writev",
+         "writev(1, [{iov_base=" + start + ", iov_len=517}, {iov_base=NULL, iov_len=0}], 2) = 517",
+         true},
+        {"writev after an empty one",
+         "writev(1, [{iov_base=NULL, iov_len=0}, {iov_base=" + start + ", iov_len=517}], 2) = 517",
+         true},
+        {"short", "write(1, " + start + ", 517) = 483", false},
+        {"mid-frame", R"(write(1, "\342\226\210\342\226\210"..., 517) = 517)", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(writes_a_whole_frame(c.line, 517), c.whole) << c.name;
+    }
+    const auto events = writes_and_pauses("writev(1, [], 0) = 0\nclock_nanosleep(...) = 0\n"
+                                          "nanosleep(...) = 0\nwrite(2, \"\", 0) = 0\n");
+    ASSERT_EQ(events.size(), 3U);
+    EXPECT_EQ(events[0].call, "write");
+    EXPECT_EQ(events[1].call, "sleep");
+    EXPECT_EQ(events[2].call, "sleep");
 }
 
 void expect_one_write_per_frame(const std::string& log, std::size_t frame_size)
 {
     const auto events = writes_and_pauses(log);
     ASSERT_GE(events.size(), 5U) << log;
-    const auto whole = std::to_string(frame_size) + ") = " + std::to_string(frame_size);
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
         SCOPED_TRACE(events[i].line);
-        EXPECT_EQ(events[i].call, i % 2 == 0 ? "write" : "clock_nanosleep");
+        EXPECT_EQ(events[i].call, i % 2 == 0 ? "write" : "sleep");
         if (i % 2 == 0) {
-            EXPECT_TRUE(events[i].line.starts_with("write(1, \"\\33[H\\33[2J\\33[3J"));
-            EXPECT_TRUE(events[i].line.ends_with(whole));
+            EXPECT_TRUE(writes_a_whole_frame(events[i].line, frame_size));
         }
     }
 }
@@ -532,9 +575,16 @@ TEST(Program, PipeWithoutReaderEndsItByBrokenPipe)
 
 // ---------------------------------------------------------------------------
 // Where writes fail it keeps its one-second cycle silently, with one write
-// attempt a frame; an output that takes bytes again gets whole frames again.
+// attempt a frame; an output that takes bytes again gets whole frames again,
+// and a frame that got only part of the way out stays cut.
 
-enum class Fault { ClosedOutput, FullDevice, PipeWithoutReader, FullPipeThenDrained };
+enum class Fault {
+    ClosedOutput,
+    FullDevice,
+    PipeWithoutReader,
+    FullPipeThenDrained,
+    ShortWriteThenRoom
+};
 
 void PrintTo(Fault fault, std::ostream* out)
 {
@@ -543,6 +593,7 @@ void PrintTo(Fault fault, std::ostream* out)
     case Fault::FullDevice: *out << "FullDevice"; break;
     case Fault::PipeWithoutReader: *out << "PipeWithoutReader"; break;
     case Fault::FullPipeThenDrained: *out << "FullPipeThenDrained"; break;
+    case Fault::ShortWriteThenRoom: *out << "ShortWriteThenRoom"; break;
     }
 }
 
@@ -564,6 +615,36 @@ std::size_t fill_nonblocking(int fd)
     return held;
 }
 
+// The pieces of a recording, each from one clear-screen string to the next.
+std::vector<std::string_view> pieces_of(std::string_view bytes)
+{
+    std::vector<std::string_view> pieces;
+    while (!bytes.empty()) {
+        const auto next = bytes.find(clear_bytes, 1);
+        pieces.push_back(bytes.substr(0, next));
+        bytes.remove_prefix(std::min(next, bytes.size()));
+    }
+    return pieces;
+}
+
+// A file that took part of the second frame and then nothing, until it had
+// room again: that frame stays cut, and whole frames follow it.
+void expect_one_cut_frame(std::string_view recording)
+{
+    const auto pieces = pieces_of(recording);
+    ASSERT_GE(pieces.size(), 4U);
+    const auto fixed = expected_frame(0).substr(0, expected_frame(0).size() - 3);
+    EXPECT_LT(pieces[1].size(), fixed.size());
+    EXPECT_EQ(pieces[1], fixed.substr(0, pieces[1].size())) << "the cut frame";
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i != 1) {
+            const auto span = next_frame(pieces[i]);
+            ASSERT_TRUE(span) << "piece " << i;
+            EXPECT_EQ(pieces[i], expected_frame(span->seconds)) << "piece " << i;
+        }
+    }
+}
+
 class FailingOutput : public testing::TestWithParam<Fault> {};
 
 TEST_P(FailingOutput, RunsOnSilentlyWithoutSpinning)
@@ -571,6 +652,9 @@ TEST_P(FailingOutput, RunsOnSilentlyWithoutSpinning)
     auto out = make_pipe();
     Fd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
     auto errors = make_pipe();
+    TempDir dir;
+    const auto recording = dir.path("frames");
+    Fd file(open(recording.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     auto launch = clock_to(-1);
     launch.stderr_fd = errors.write.get();
     std::size_t held = 0;
@@ -586,6 +670,11 @@ TEST_P(FailingOutput, RunsOnSilentlyWithoutSpinning)
         held = fill_nonblocking(out.write.get());
         ASSERT_GT(held, 0U);
         launch.stdout_fd = out.write.get();
+        break;
+    case Fault::ShortWriteThenRoom:
+        // Room for a frame and part of the next, as on a disk that fills.
+        launch.stdout_fd = file.get();
+        launch.file_size_limit = static_cast<long>(expected_frame(1'000'000'000).size()) + 483;
         break;
     }
     Child clock(launch);
@@ -618,11 +707,23 @@ TEST_P(FailingOutput, RunsOnSilentlyWithoutSpinning)
         EXPECT_TRUE(frames.next());
         EXPECT_TRUE(frames.next());
     }
+    if (GetParam() == Fault::ShortWriteThenRoom) {
+        rlimit size{};
+        ASSERT_EQ(prlimit(clock.pid(), RLIMIT_FSIZE, nullptr, &size), 0);
+        size.rlim_cur = size.rlim_max;
+        ASSERT_EQ(prlimit(clock.pid(), RLIMIT_FSIZE, &size, nullptr), 0);
+        EXPECT_TRUE(eventually([&] { return pieces_of(slurp(recording)).size() >= 4; }));
+        // Ended between writes, so that the file holds no frame half read.
+        clock.signal(SIGKILL);
+        ASSERT_TRUE(clock.wait_for_exit(20s));
+        expect_one_cut_frame(slurp(recording));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingOutput,
                          testing::Values(Fault::ClosedOutput, Fault::FullDevice,
-                                         Fault::PipeWithoutReader, Fault::FullPipeThenDrained),
+                                         Fault::PipeWithoutReader, Fault::FullPipeThenDrained,
+                                         Fault::ShortWriteThenRoom),
                          [](const auto& run) { return testing::PrintToString(run.param); });
 
 } // namespace

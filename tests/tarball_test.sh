@@ -29,8 +29,8 @@ package_from() {
 	(
 		cd "$1/$top"
 		unset SOURCE_DATE_EPOCH
-		{ cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build &&
-			cpack --config build/CPackConfig.cmake -B build/package; } >"$1.log" 2>&1
+		{ "$cmake" -S . -B build -DBUILD_TESTING=OFF && "$cmake" --build build &&
+			"$cpack" --config build/CPackConfig.cmake -B build/package; } >"$1.log" 2>&1
 	) || fail "building from the tarball in $1 failed: $(tail -n 20 "$1.log")"
 	set -- "$1/$top"/build/package/epochclock_*.deb
 	[ -f "$1" ] || fail "no package in $1"
@@ -47,7 +47,7 @@ cmp -s "$plain" "$inside" || fail "a package built inside another repository dif
 dpkg-deb -c "$plain" | grep -q ' 2030-' && fail "the package took the other repository's dates"
 clone=$work/build/clone
 git clone -q "$source" "$clone"
-(cd "$clone" && cmake -S . -B build -DBUILD_TESTING=OFF && cpack --config build/CPackSourceConfig.cmake \
+(cd "$clone" && "$cmake" -S . -B build -DBUILD_TESTING=OFF && "$cpack" --config build/CPackSourceConfig.cmake \
 	-G TGZ -B "$work/source-package") >"$work/source.log" 2>&1 ||
 	fail "the source package: $(tail -n 20 "$work/source.log")"
 ! grep -i 'warning' "$work/source.log" || fail "cpack warned making the source package"

@@ -28,7 +28,7 @@ unit_of() {
 
 install_into() {
 	log=$work/install$(printf '%s' "${1#"$work"}" | tr / _).log
-	DESTDIR=$(destdir_of "$1") cmake --install "$build" --prefix "$1" >"$log" 2>&1 ||
+	DESTDIR=$(destdir_of "$1") "$cmake" --install "$build" --prefix "$1" >"$log" 2>&1 ||
 		fail "cmake --install --prefix $1: $(cat "$log")"
 }
 

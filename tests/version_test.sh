@@ -1,0 +1,35 @@
+#!/bin/sh
+# The project's version, from project(VERSION), is the one the release
+# notes, the man page, the test package's changelog and the docs give; the
+# man page is dated on the day of that release.
+# Usage: version_test.sh SOURCE_DIR VERSION
+set -eu
+
+source=$1
+version=$2
+. "$(dirname "$0")/harness.sh"
+
+heading=$(grep -m 1 '^## [0-9]' "$source/CHANGELOG.md")
+[ "$(echo "$heading" | cut -d " " -f 2)" = "$version" ] ||
+	fail "CHANGELOG.md's newest release is '$heading', not $version"
+date=$(echo "$heading" | sed -n 's/^## [^ ]* (\([0-9-]*\))$/\1/p')
+[ -n "$date" ] || fail "CHANGELOG.md's newest release has no date: '$heading'"
+
+th=$(grep '^\.TH ' "$source/doc/epochclock.1")
+[ "$th" = ".TH EPOCHCLOCK 1 $date \"epochclock $version\" \"User Commands\"" ] ||
+	fail "the man page's title line is '$th', not of $version on $date"
+
+first=$(head -n 1 "$source/tests/debian/changelog")
+case $first in
+"epochclock ($version-"*) ;;
+*) fail "tests/debian/changelog starts '$first', not with $version" ;;
+esac
+
+# Any version the docs name, in a file name or as the project's.
+for doc in README.md HACKING.md; do
+	grep -o 'epochclock[-_ ][0-9][0-9.]*[0-9]' "$source/$doc" | while read -r named; do
+		[ "$(echo "$named" | sed 's/^epochclock.//')" = "$version" ] ||
+			fail "$doc names $named, not $version"
+	done
+done
+echo "version: pass ($version of $date)"
