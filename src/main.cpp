@@ -53,8 +53,8 @@ int main()
     // std::cout hands its text straight to C's stdout. On a terminal stdio
     // would buffer by line, so a frame left in nine writes and the screen was
     // seen half-drawn; when memory is short it falls back to no buffering at
-    // all. A fully buffered stdout with a buffer of our own makes every frame
-    // one write at its flush, wherever it goes.
+    // all. A fully buffered stdout with a buffer of our own hands every frame
+    // to one write at its flush, wherever it goes.
     // Static, as exit() would flush stdout through it after main returned.
     static std::array<char, output_buffer_size> output_buffer;
     // Should it fail, stdio keeps its own buffering, which still works.

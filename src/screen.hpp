@@ -1,7 +1,7 @@
 #pragma once
 
 // Writers for the fixed parts of a frame. Both write to std::cout and leave
-// the flush to the caller, so a frame reaches its destination in one piece.
+// the flush to the caller, so that a whole frame goes out in one write.
 
 // Homes the cursor, then erases the screen and the terminal's scroll-back.
 void clear_screen();
