@@ -27,7 +27,33 @@ string(
     "It reads no arguments, environment or keyboard, and writes the same\n"
     "frames to a file or a pipe.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_GENERATOR DEB)
+# A static build is for the release archive of its CPU, a dynamic one for
+# Debian.
+if(EPOCHCLOCK_STATIC)
+    set(CPACK_GENERATOR TGZ)
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
+
+# The release archive is named after the CPU as `uname -m` names it where
+# the binary runs, from the compiler's target triplet: armhf's baseline is
+# ARMv7, armel's ARMv5TE, i386's the i686.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE triplet
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(triplet MATCHES "^arm.*-gnueabihf$")
+    set(machine armv7l)
+elseif(triplet MATCHES "^arm.*-gnueabi$")
+    set(machine armv5tel)
+elseif(triplet MATCHES "^i[3-6]86-")
+    set(machine i686)
+elseif(triplet MATCHES "^powerpc64le-")
+    set(machine ppc64le)
+elseif(triplet MATCHES "^([^-]+)-")
+    set(machine ${CMAKE_MATCH_1})
+else()
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} -dumpmachine names no target: '${triplet}'")
+endif()
+set(EPOCHCLOCK_ARCHIVE_NAME epochclock-${PROJECT_VERSION}-linux-${machine})
 # `cpack --config CPackSourceConfig.cmake` packs the source tree: without
 # git's data or any build tree. The patterns are matched against absolute
 # paths, so they are anchored at the source and build directories, or a
@@ -55,18 +81,21 @@ if(NOT CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-# Checks made when cpack starts, the architecture and cross dependencies,
-# the time stamp of a reproducible build, and Debian's copyright file and
-# changelog (made from LICENSE and CHANGELOG.md for the package alone, so
-# `cmake --install` leaves them out).
-configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_checks.cmake.in
-               ${PROJECT_BINARY_DIR}/cpack_checks.cmake.in @ONLY)
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cpack_checks.cmake
-     INPUT ${PROJECT_BINARY_DIR}/cpack_checks.cmake.in)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_checks.cmake)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/deb_stage.cmake.in
-               ${PROJECT_BINARY_DIR}/deb_stage.cmake @ONLY)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/deb_stage.cmake)
+# What cpack settles for each package when it starts (cpack_project.cmake.in):
+# the Debian package's checks, architecture and cross dependencies, the
+# release archive's name and contents, and the file times of a
+# reproducible build. Then, once the files are staged (cpack_stage.cmake.in),
+# Debian's copyright file and changelog, made from LICENSE and CHANGELOG.md
+# for the package alone (so `cmake --install` leaves them out), and modes
+# that do not follow the umask.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
+               ${PROJECT_BINARY_DIR}/cpack_project.cmake.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cpack_project.cmake
+     INPUT ${PROJECT_BINARY_DIR}/cpack_project.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_stage.cmake.in
+               ${PROJECT_BINARY_DIR}/cpack_stage.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack_stage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_repack.cmake)
 
 include(CPack)

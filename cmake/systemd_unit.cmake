@@ -17,8 +17,10 @@ endfunction()
 installed_path(unit ${EPOCHCLOCK_SYSTEMD_UNIT_DIR} epochclock@.service)
 installed_path(binary ${CMAKE_INSTALL_BINDIR} epochclock)
 
+# Its own component, which the release archive leaves out: unpacked
+# anywhere, it could not know where the binary is.
 install(FILES dist/epochclock@.service.in DESTINATION ${EPOCHCLOCK_SYSTEMD_UNIT_DIR}
-        RENAME epochclock@.service)
+        RENAME epochclock@.service COMPONENT unit)
 # A DESTDIR stages the files elsewhere; the unit still names the binary's
 # final place. Rewriting the file keeps the mode the install gave it.
 install(
@@ -26,4 +28,5 @@ install(
           file(READ \"\$ENV{DESTDIR}${unit}\" text)
           string(CONFIGURE \"\${text}\" text @ONLY)
           file(WRITE \"\$ENV{DESTDIR}${unit}\" \"\${text}\")"
+    COMPONENT unit
 )

@@ -1,34 +1,30 @@
 #!/bin/sh
 # The clock built for another Debian architecture with its cross compiler,
-# run under qemu-user with that target's libraries; then its package.
-# Usage: cross_test.sh ARCH TRIPLET QEMU SOURCE_DIR BANNER_PICTURE
+# run under qemu-user with that target's libraries; then its package; then
+# its static build and release archive (static_test.sh).
+# Usage: cross_test.sh ARCH TRIPLET QEMU MACHINE SOURCE_DIR EXPECTED_FRAME
 # ARCH is a Debian release architecture other than amd64, TRIPLET its cross
 # compiler's and QEMU the qemu-user emulator that runs it (given by the
 # tests' CMakeLists.txt, not read from the toolchain files, so the test
 # does not lean on what it checks); the preset named ARCH is built as the
 # README tells, but into a private directory, so that the developer's own
-# build/ARCH is neither used nor touched.
+# build/ARCH is neither used nor touched. MACHINE and EXPECTED_FRAME are as
+# static_test.sh takes them.
 set -eu
 
 arch=$1
 triple=$2
 qemu=$3
-source=$4
-picture=$5
+machine=$4
+source=$5
+oracle=$6
 context=$arch
 . "$(dirname "$0")/harness.sh"
-
-# The frame showing $1, built from the ASCII picture of the banner.
-expected_frame() {
-	printf '\033[H\033[2J\033[3J'
-	sed -f "${picture%.txt}.sed" "$picture"
-	printf '\nUNIX Timestamp: %s\n\n' "$1"
-}
 
 # The first frame BINARY draws under emulation with the clock reading $2.
 first_frame() {
 	timeout 60 "$qemu" -L "/usr/$triple" -E LD_PRELOAD="$work/fixed_clock.so" \
-		-E FIXED_CLOCK="$2" "$1" | head -c "$(expected_frame "$2" | wc -c)"
+		-E FIXED_CLOCK="$2" "$1" | head -c "$("$oracle" "$2" | wc -c)"
 }
 
 # check_frames BINARY VALUE...: each value drawn exactly.
@@ -36,7 +32,7 @@ check_frames() {
 	binary=$1
 	shift
 	for value in "$@"; do
-		expected_frame "$value" >"$work/expected"
+		"$oracle" "$value" >"$work/expected"
 		first_frame "$binary" "$value" >"$work/shown"
 		cmp -s "$work/expected" "$work/shown" ||
 			fail "at $value it shows: $(sed -n 8p "$work/shown")"
@@ -128,3 +124,4 @@ done
 check_frames "$binary" 2147483649 9223372036854775807
 
 echo "cross $arch: pass (Depends: $depends)"
+"$(dirname "$0")/static_test.sh" "$arch" "$machine" "$qemu" "$source" "$oracle"

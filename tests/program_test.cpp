@@ -72,17 +72,20 @@ std::string output_of(std::vector<std::string> argv)
     return read_some(out.read.get(), 65536, 20s);
 }
 
-// Under qemu-user, as in an emulated root of another architecture, some
-// tools cannot work: there is no ptrace for strace, and limits on the
-// address space are accepted but not applied. Each says why, there only;
-// on a real kernel these return nothing and the tests run.
+// Some builders cannot trace: ptrace is refused (a sandbox's seccomp
+// filter, Yama's scope 3) or not implemented (qemu-user, as in an emulated
+// root of another architecture), and there limits on the address space are
+// accepted but not applied. Each says why, there only; where they work
+// these return nothing and the tests run.
 std::optional<std::string> why_tracing_cannot_work()
 {
+    // Tracing a program that does nothing prints nothing, unless strace
+    // cannot trace at all.
     const auto said = output_of({STRACE, "-qq", "-o", "/dev/null", "/bin/true"});
-    if (said.find("Function not implemented") == std::string::npos) {
+    if (said.empty()) {
         return std::nullopt;
     }
-    return "strace cannot work here, ptrace is not implemented (as under qemu-user): " + said;
+    return "strace cannot trace here (ptrace refused or not implemented): " + said;
 }
 
 std::optional<std::string> why_address_limits_cannot_work()

@@ -1,12 +1,14 @@
 #!/bin/sh
 # The clock in a real terminal: tmux on a private socket at a fixed size.
-# Usage: terminal_test.sh EPOCHCLOCK BANNER_PICTURE
+# Usage: terminal_test.sh EPOCHCLOCK EXPECTED_FRAME
+# EXPECTED_FRAME is the tests' expected_frame program, which prints the
+# banner the clock must draw.
 # Needs FIXED_CLOCK_LIBRARY (tests/fixed_clock.cpp, built) and, optionally,
 # TMUX_PROGRAM.
 set -eu
 
 clock=$1
-picture=$2
+oracle=$2
 tmux=${TMUX_PROGRAM:-tmux}
 . "$(dirname "$0")/harness.sh"
 socket=$work/socket
@@ -60,7 +62,7 @@ t -u -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
 	set-option -g remain-on-exit on
 eventually shows_value || fail "line 8 never showed the timestamp"
 
-expected_banner=$(sed -f "${picture%.txt}.sed" "$picture")
+expected_banner=$("$oracle" --banner)
 [ "$(t capture-pane -p | sed -n 1,6p)" = "$expected_banner" ] || fail "banner is not on lines 1 to 6"
 [ -z "$(screen_line 7)" ] || fail "line 7 is not empty"
 [ -z "$(screen_line 9)" ] || fail "line 9 is not empty"

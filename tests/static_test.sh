@@ -1,0 +1,115 @@
+#!/bin/sh
+# The static build of one architecture and its release archive: the binary
+# needs nothing from the system (no interpreter, no shared library), runs
+# in an empty root, draws exact frames in one write each, and is archived
+# with its man page and licences under the name a user matches to
+# `uname -m`.
+# Usage: static_test.sh ARCH MACHINE RUNNER SOURCE_DIR EXPECTED_FRAME
+# ARCH is a Debian architecture, MACHINE what `uname -m` says where its
+# binary runs, and RUNNER how it runs: "chroot" on this machine's own
+# architecture, else the qemu-user emulator, given an empty directory as its
+# sysroot. The preset ARCH (release for amd64) is built with
+# EPOCHCLOCK_STATIC=ON into a private directory.
+set -eu
+
+arch=$1
+machine=$2
+runner=$3
+source=$4
+oracle=$5
+context="static $arch"
+. "$(dirname "$0")/harness.sh"
+
+preset=$arch
+[ "$arch" != amd64 ] || preset=release
+cd "$source"
+"$cmake" --preset "$preset" -B "$work/build" -DEPOCHCLOCK_STATIC=ON >"$work/configure.log"
+"$cmake" --build "$work/build" >/dev/null
+kind=$(sed -n 's/^-- Linking epochclock \(static[^,:]*\).*/\1/p' "$work/configure.log")
+
+# The archive, made twice under different umasks: the same bytes.
+(umask 077 && "$cpack" --config "$work/build/CPackConfig.cmake" -B "$work/first" >/dev/null)
+(umask 022 && "$cpack" --config "$work/build/CPackConfig.cmake" -B "$work/second" >/dev/null)
+# shellcheck disable=SC2086 # the pattern names one file
+set -- $work/first/*.tar.gz
+{ [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "not one archive: $*"
+archive=${1##*/}
+name=${archive%.tar.gz}
+case $name in
+epochclock-*-linux-"$machine") ;;
+*) fail "the archive for $machine is named $archive" ;;
+esac
+cmp -s "$1" "$work/second/$archive" || fail "two archives of one build differ"
+tar -xzf "$1" -C "$work"
+contents=$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')
+[ "$contents" = "./bin/epochclock ./share/doc/epochclock/GCC-exception-3.1 ./share/doc/epochclock/GPL-3 ./share/doc/epochclock/LGPL-2.1 ./share/doc/epochclock/LICENSE ./share/doc/epochclock/NOTICE ./share/man/man1/epochclock.1.gz " ] ||
+	fail "the archive holds: $contents"
+binary=$work/$name/bin/epochclock
+
+# Nothing to load: no interpreter and no shared library.
+! readelf -l "$binary" | grep -q INTERP || fail "it asks for an interpreter: $(readelf -l "$binary" | grep -A1 INTERP)"
+! readelf -d "$binary" | grep -q NEEDED || fail "it needs shared libraries: $(readelf -d "$binary" | grep NEEDED)"
+
+# An empty root: nothing in it but the binary.
+root=$work/root
+mkdir "$root" "$work/empty"
+cp "$binary" "$root/epochclock"
+case $runner in
+chroot)
+	if [ "$(id -u)" -eq 0 ]; then
+		set -- chroot "$root" /epochclock
+	else
+		set -- unshare -r chroot "$root" /epochclock
+	fi
+	first=$("$@" </dev/null 2>"$work/why" | head -c 1)
+	[ -n "$first" ] || { echo "skipped: cannot enter an empty root here: $(cat "$work/why")"; exit 77; }
+	;;
+*) set -- "$runner" -strace -L "$work/empty" "$root/epochclock" ;;
+esac
+
+# Three whole frames or a minute, then stop it; the values must lie
+# between the clock's readings before and after.
+before=$(date +%s)
+"$@" >"$work/frames" 2>"$work/trace" &
+clock=$!
+deadline=$(($(date +%s) + 60))
+while [ "$(grep -a -c '^UNIX Timestamp: ' "$work/frames")" -lt 3 ] && [ "$(date +%s)" -lt "$deadline" ]; do
+	sleep 0.1
+done
+# The writes the kernel counted (on this machine's own architecture), read
+# while it is stopped, so that no frame is written in between.
+kill -STOP "$clock"
+writes=$(sed -n 's/^syscw: //p' "/proc/$clock/io" 2>/dev/null || true)
+cp "$work/frames" "$work/shown"
+kill -KILL "$clock"
+wait "$clock" 2>/dev/null || true
+after=$(date +%s)
+
+values=$(grep -a '^UNIX Timestamp: ' "$work/shown" | cut -d ' ' -f 3)
+frames=$(echo "$values" | grep -c .) || fail "no frame within a minute"
+[ "$frames" -ge 3 ] || fail "only $frames frames within a minute"
+for value in $values; do
+	if [ "$value" -lt "$before" ] || [ "$value" -gt "$after" ]; then
+		fail "it shows $value, outside $before to $after"
+	fi
+	"$oracle" "$value"
+done >"$work/expected"
+cmp -s "$work/expected" "$work/shown" || fail "the frames are not exact: $(od -c "$work/shown" | head -n 20)"
+
+# One write per frame: counted by the kernel, or by the emulator's trace.
+if [ "$runner" = chroot ]; then
+	[ "$writes" = "$frames" ] || fail "$writes writes for $frames frames"
+else
+	size=$("$oracle" "$before" | wc -c)
+	writes=$(grep -c ' write(1,' "$work/trace") || true
+	whole=$(grep ' write(1,' "$work/trace" | grep -c " = $size\$") || true
+	if [ "$writes" -lt "$frames" ] || [ "$whole" -ne "$writes" ]; then
+		fail "$frames frames, in these writes: $(grep ' write(' "$work/trace")"
+	fi
+	# 32-bit targets read the clock with the 64-bit call, where it shows
+	# (an emulator with a vDSO answers without a system call).
+	! grep -E ' (time|clock_gettime)\(' "$work/trace" ||
+		fail "it reads the clock with a 32-bit call"
+fi
+
+echo "static $arch: pass ($kind, $archive, $(wc -c <"$binary") bytes)"
