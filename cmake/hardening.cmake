@@ -1,6 +1,7 @@
-# Hardening for every target this project compiles, in the optimised build
-# types (Release, RelWithDebInfo, MinSizeRel); Debug and the sanitizer build
-# go without, and so does a distribution's "None". The flags are those of
+# Hardening for every target this project compiles: position-independent
+# executables in every build type, and the other flags in the optimised
+# build types (Release, RelWithDebInfo, MinSizeRel); Debug and the sanitizer
+# build go without those, and so does a distribution's "None". The flags are those of
 # the OpenSSF Compiler Options Hardening Guide for C and C++ that fit a
 # small program, each where the compiler has it. Flags a user passes in
 # CMAKE_CXX_FLAGS reach the compiler ahead of these; a _FORTIFY_SOURCE

@@ -13,6 +13,11 @@ cpack=${CPACK:-cpack}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# dash runs no EXIT trap when a signal ends the shell: a ctest timeout or
+# Ctrl-C ends the test through exit, which does.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 
 fail() {
 	echo "FAIL${context:+ ($context)}: $*" >&2

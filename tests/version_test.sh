@@ -24,6 +24,10 @@ case $first in
 "epochclock ($version-"*) ;;
 *) fail "tests/debian/changelog starts '$first', not with $version" ;;
 esac
+# The first entry's trailer line, " -- NAME <ADDRESS>  DATE".
+signed=$(grep -m 1 '^ -- ' "$source/tests/debian/changelog" | sed 's/.*>  //')
+[ "$(date -u -d "$signed" +%F 2>/dev/null)" = "$date" ] ||
+	fail "tests/debian/changelog's first entry is dated '$signed', not $date"
 
 # Any version the docs name, in a file name or as the project's.
 for doc in README.md HACKING.md; do
