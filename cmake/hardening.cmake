@@ -10,12 +10,6 @@
 option(EPOCHCLOCK_HARDENING
        "Add the project's hardening flags; OFF leaves hardening to the caller's flags" ON)
 
-# A plain `cmake -S . -B build` builds what users run: the release build.
-get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-if(NOT multi_config AND NOT CMAKE_BUILD_TYPE)
-    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type (Release when none is given)" FORCE)
-endif()
-
 if(NOT EPOCHCLOCK_HARDENING)
     return()
 endif()

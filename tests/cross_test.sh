@@ -39,34 +39,6 @@ check_frames() {
 	done
 }
 
-# The symbol versions (GLIBC_..., GLIBCXX_..., CXXABI_...) BINARY needs.
-symbol_versions() {
-	readelf -V --wide "$1" | sed -n 's/.*Name: \([A-Z_]*_[0-9.]*\).*/\1/p' | sort -u
-}
-
-# The version of Debian PACKAGE that brought symbol version TAG: from the
-# symbols file of the cross library package, else of the package itself;
-# glibc's and libgcc's own tags are as old as their number.
-version_bringing() {
-	for candidate in "$1-$arch-cross" "$1"; do
-		symbols=$(dpkg-query --control-path "$candidate" symbols 2>/dev/null) || continue
-		[ -f "$symbols" ] || continue
-		found=$(awk -v tag="$2@$2" '$1 == tag { print $2; exit }' "$symbols")
-		[ -z "$found" ] || { echo "$found"; return; }
-	done
-	case $2 in
-	GLIBC_* | GCC_*) echo "${2#*_}" ;;
-	# Else the upstream version of the cross library linked against.
-	*) dpkg-query -W -f '${Version}' "$1-$arch-cross" 2>/dev/null | sed 's/[^0-9.].*//' ;;
-	esac
-}
-
-# The version Depends gives PACKAGE, or nothing.
-depends_version() {
-	printf '%s\n' "$depends" | tr ',' '\n' |
-		sed -n "s/^ *$1 (>= \(.*\))$/\1/p"
-}
-
 cd "$source"
 build=$work/build
 "$cmake" --preset "$arch" -B "$build" >/dev/null
@@ -107,20 +79,15 @@ depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -x "$deb" "$work/root"
 binary=$work/root/usr/bin/epochclock
 
-# Depends covers each symbol version the binary needs.
-for tag in $(symbol_versions "$binary"); do
-	case $tag in
-	GLIBC_*) package=libc6 ;;
-	GLIBCXX_* | CXXABI_*) package=libstdc++6 ;;
-	GCC_*) package=libgcc-s1 ;;
-	*) fail "it needs $tag, from a library the test does not know" ;;
-	esac
-	needed=$(version_bringing "$package" "$tag")
-	[ -n "$needed" ] || fail "no Debian version of $package is known to bring $tag"
-	given=$(depends_version "$package")
-	{ [ -n "$given" ] && dpkg --compare-versions "$given" ge "$needed"; } ||
-		fail "it needs $tag ($package $needed), Depends is '$depends'"
-done
+# The Depends is what cmake/deb_depends.cmake works out for the binary
+# (tests/deb_depends_test.cmake checks how).
+cat >"$work/depends.cmake" <<END
+include("$source/cmake/deb_depends.cmake")
+deb_depends("$binary" $arch readelf depends)
+message("\${depends}")
+END
+worked_out=$("$cmake" -P "$work/depends.cmake" 2>&1) || fail "deb_depends: $worked_out"
+[ "$depends" = "$worked_out" ] || fail "Depends is '$depends', not '$worked_out'"
 check_frames "$binary" 2147483649 9223372036854775807
 
 echo "cross $arch: pass (Depends: $depends)"

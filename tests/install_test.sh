@@ -4,21 +4,32 @@
 #            nothing into the build tree but install_manifest.txt (an
 #            install as root would leave it root-owned), and takes the
 #            install directories packagers give: absolute ones as Nix
-#            gives them, and no systemd unit when its directory is OFF
+#            gives them, and no systemd unit when its directory is OFF; the
+#            unit's ExecStart names the binary in each case, installs run
+#            side by side included
 #   package  the .deb CPack makes holds the same tree and Debian's files
-# Usage: install_test.sh install|package SOURCE_DIR BUILD_DIR
+# Usage: install_test.sh install|package SOURCE_DIR BUILD_DIR EXPECTED_FRAME
 # Needs FIXED_CLOCK_LIBRARY (tests/fixed_clock.cpp, built).
 set -eu
 
 mode=$1
 source=$2
 build=$3
+oracle=$4
 . "$(dirname "$0")/harness.sh"
+frozen=1234567890
+"$oracle" "$frozen" >"$work/expected"
 
 # The first frame a binary draws with the clock frozen at a known second.
 first_frame() {
 	env -i ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD="$FIXED_CLOCK_LIBRARY" \
-		FIXED_CLOCK=1234567890 "$1" | head -c 517
+		FIXED_CLOCK=$frozen "$1" | head -c "$(wc -c <"$work/expected")"
+}
+
+# names_binary UNIT BINARY: the unit starts BINARY.
+names_binary() {
+	exec_start=$(sed -n 's/^ExecStart=//p' "$1")
+	[ "$exec_start" = "$2" ] || fail "the unit $1 starts '$exec_start', not $2"
 }
 
 # What the man page's renderers warn of: man-db's man with --warnings, and
@@ -50,13 +61,10 @@ check_tree() {
 	LC_ALL=C MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'epochclock - full-screen terminal clock' ||
 		fail "the man page has no NAME line"
 	unit=$root/usr/lib/systemd/system/epochclock@.service
-	[ ! -f "$unit" ] || [ "$(sed -n 's/^ExecStart=//p' "$unit")" = /usr/bin/epochclock ] ||
-		fail "the unit does not start /usr/bin/epochclock: $(grep ExecStart "$unit")"
+	[ ! -f "$unit" ] || names_binary "$unit" /usr/bin/epochclock
 
 	first_frame "$bin" >"$work/installed"
-	first_frame "$build/epochclock" >"$work/built"
-	[ "$(wc -c <"$work/installed")" -eq 517 ] || fail "the installed binary drew no whole frame"
-	cmp -s "$work/installed" "$work/built" || fail "the installed binary draws a different frame"
+	cmp -s "$work/installed" "$work/expected" || fail "the installed binary draws another frame"
 }
 
 # The files under the build tree written after the file $1 was, but for
@@ -86,8 +94,33 @@ installs_unit() {
 	shift 3
 	got=$(install_configured "$prefix" "$@")
 	[ "$got" = "$unit" ] || fail "with $*, the unit went to '$got', not '$unit'"
-	[ -z "$unit" ] || [ "$(sed -n 's/^ExecStart=//p' "$work/staged$unit")" = "$exec_start" ] ||
-		fail "with $*: $(grep ExecStart "$work/staged$unit"), not $exec_start"
+	[ -z "$unit" ] || names_binary "$work/staged$unit" "$exec_start"
+}
+
+# Installs from this build into two prefixes at once, round after round, as
+# ctest -j or a packager building for two prefixes may run them: each unit
+# names the binary of its own prefix.
+installs_side_by_side() {
+	for round in 1 2 3 4 5 6 7 8; do
+		pids=""
+		for prefix in /usr /opt/epochclock; do
+			root=$work/side$(echo "$prefix" | tr / _)
+			rm -rf "$root"
+			DESTDIR=$root "$cmake" --install "$build" --prefix "$prefix" >"$root.log" 2>&1 &
+			pids="$pids $!"
+		done
+		# A bare wait would pass over a failed install; each is waited
+		# for before failing, so that each says what went wrong.
+		failed=0
+		for pid in $pids; do
+			wait "$pid" || failed=1
+		done
+		[ "$failed" = 0 ] || fail "round $round: an install failed: $(cat "$work"/side*.log)"
+		for prefix in /usr /opt/epochclock; do
+			root=$work/side$(echo "$prefix" | tr / _)
+			names_binary "$(find "$root" -name 'epochclock@.service')" "$prefix/bin/epochclock"
+		done
+	done
 }
 
 case $mode in
@@ -110,6 +143,10 @@ install)
 		-DCMAKE_INSTALL_BINDIR=bin -DEPOCHCLOCK_SYSTEMD_UNIT_DIR=/etc/systemd/system
 	installs_unit /usr "" "" -DEPOCHCLOCK_SYSTEMD_UNIT_DIR=OFF
 	installs_unit /usr "" "" -DEPOCHCLOCK_SYSTEMD_UNIT_DIR=
+	case $(sed -n 's/^EPOCHCLOCK_SYSTEMD_UNIT_DIR:STRING=//p' "$build/CMakeCache.txt") in
+	"" | OFF) ;;
+	*) installs_side_by_side ;;
+	esac
 	;;
 package)
 	"$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null

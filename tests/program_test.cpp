@@ -1,7 +1,7 @@
 // The clock as a running program: what reaches a pipe, a file or a failing
 // device, how it follows the system clock, and how signals end it.
 
-#include "child.hpp"
+#include "process.hpp"
 #include "frame_oracle.hpp"
 
 #include <gtest/gtest.h>

@@ -108,8 +108,10 @@ else
 	fi
 	# 32-bit targets read the clock with the 64-bit call, where it shows
 	# (an emulator with a vDSO answers without a system call).
-	! grep -E ' (time|clock_gettime)\(' "$work/trace" ||
+	if readelf -h "$binary" | grep -q 'Class: *ELF32' &&
+		grep -E ' (time|clock_gettime)\(' "$work/trace"; then
 		fail "it reads the clock with a 32-bit call"
+	fi
 fi
 
 echo "static $arch: pass ($kind, $archive, $(wc -c <"$binary") bytes)"

@@ -9,11 +9,10 @@ source=$1
 version=$2
 . "$(dirname "$0")/harness.sh"
 
-heading=$(grep -m 1 '^## [0-9]' "$source/CHANGELOG.md")
-[ "$(echo "$heading" | cut -d " " -f 2)" = "$version" ] ||
-	fail "CHANGELOG.md's newest release is '$heading', not $version"
-date=$(echo "$heading" | sed -n 's/^## [^ ]* (\([0-9-]*\))$/\1/p')
-[ -n "$date" ] || fail "CHANGELOG.md's newest release has no date: '$heading'"
+newest=$("$cmake" -DCHANGELOG="$source/CHANGELOG.md" -P "$source/cmake/release_notes.cmake" 2>&1) ||
+	fail "CHANGELOG.md: $newest"
+[ "${newest% *}" = "$version" ] || fail "CHANGELOG.md's newest release is $newest, not $version"
+date=${newest#* }
 
 th=$(grep '^\.TH ' "$source/doc/epochclock.1")
 [ "$th" = ".TH EPOCHCLOCK 1 $date \"epochclock $version\" \"User Commands\"" ] ||

@@ -1,4 +1,4 @@
-#include "child.hpp"
+#include "process.hpp"
 
 #include <array>
 #include <cerrno>

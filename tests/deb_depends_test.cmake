@@ -1,0 +1,89 @@
+# The Depends that cmake/deb_depends.cmake works out for a cross-built
+# binary, case by case, from saved readelf dumps and symbols files (a
+# stand-in readelf and dpkg-query in tests/deb_depends answer from them).
+# Usage: cmake -P deb_depends_test.cmake
+# Each case runs in a cmake of its own, so that a fatal error is an outcome.
+
+if(DEFINED CASE_DIR)
+    include(${CMAKE_CURRENT_LIST_DIR}/../cmake/deb_depends.cmake)
+    deb_depends(${CASE_DIR}/dump armhf ${CMAKE_CURRENT_LIST_DIR}/deb_depends/readelf depends)
+    message("${depends}")
+    return()
+endif()
+
+# A readelf -V dump naming LIBRARY with TAGS, LIBRARY with TAGS, ...
+function(dump out)
+    set(text "Version needs section '.gnu.version_r' contains 2 entries:\n"
+             " Addr: 0x0000000000000848  Offset: 0x00000848  Link: 7 (.dynstr)\n")
+    foreach(item IN LISTS ARGN)
+        if(item MATCHES "\\.so")
+            string(APPEND text "  000000: Version: 1  File: ${item}  Cnt: 1\n")
+        else()
+            string(APPEND text "  0x0010:   Name: ${item}  Flags: none  Version: 2\n")
+        endif()
+    endforeach()
+    string(APPEND text "\nVersion symbols section '.gnu.version' contains 1 entry:\n")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(fixtures ${CMAKE_CURRENT_BINARY_DIR}/deb_depends_cases)
+set(failures 0)
+
+# check(NAME DUMP EXPECTED [FILE CONTENT]...): with the files given (the
+# symbols files and versions of the packages "installed"), the Depends is
+# EXPECTED, or the run fails with EXPECTED among its words when EXPECTED
+# starts with "error: ".
+function(check name dump expected)
+    set(dir ${fixtures}/${name})
+    file(REMOVE_RECURSE ${dir})
+    file(WRITE ${dir}/dump "${dump}")
+    set(files ${ARGN})
+    while(files)
+        list(POP_FRONT files file content)
+        file(WRITE ${dir}/${file} "${content}\n")
+    endwhile()
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env FIXTURES=${dir}
+                "PATH=${CMAKE_CURRENT_LIST_DIR}/deb_depends:$ENV{PATH}" ${CMAKE_COMMAND}
+                -DCASE_DIR=${dir} -P ${CMAKE_CURRENT_LIST_FILE}
+        RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE said
+    )
+    string(STRIP "${said}" said)
+    string(REGEX REPLACE "[ \n]+" " " said "${said}")
+    if(expected MATCHES "^error: (.*)")
+        string(FIND "${said}" "${CMAKE_MATCH_1}" at)
+        if(NOT failed OR at EQUAL -1)
+            message(SEND_ERROR "${name}: wanted an error saying '${CMAKE_MATCH_1}', got: ${said}")
+        endif()
+    elseif(failed OR NOT said STREQUAL expected)
+        message(SEND_ERROR "${name}: wanted '${expected}', got: ${said}")
+    endif()
+endfunction()
+
+set(libc_symbols " GLIBC_2.4@GLIBC_2.4 2.4\n GLIBC_2.34@GLIBC_2.34 2.34")
+set(cxx_symbols " CXXABI_1.3.9@CXXABI_1.3.9 5\n GLIBCXX_3.4.30@GLIBCXX_3.4.30 12\n GLIBCXX_3.4.32@GLIBCXX_3.4.32 13.1")
+
+# Each library's newest tag sets its package's version; packages sorted.
+dump(text libstdc++.so.6 GLIBCXX_3.4.30 CXXABI_1.3.9 libc.so.6 GLIBC_2.34 GLIBC_2.4)
+check(newest_of_each "${text}" "libc6 (>= 2.34), libstdc++6 (>= 12)"
+      libc6.symbols "${libc_symbols}" libstdc++6.symbols "${cxx_symbols}")
+# The cross package's symbols file comes before the package's own.
+dump(text libstdc++.so.6 GLIBCXX_3.4.30)
+check(cross_first "${text}" "libstdc++6 (>= 11)" libstdc++6-armhf-cross.symbols
+      " GLIBCXX_3.4.30@GLIBCXX_3.4.30 11" libstdc++6.symbols "${cxx_symbols}")
+# glibc's and libgcc's tags that no symbols file lists are as old as their
+# number; libm and the dynamic loader are glibc's.
+dump(text libgcc_s.so.1 GCC_3.5 libm.so.6 GLIBC_2.29 ld-linux-armhf.so.3 GLIBC_2.4)
+check(by_number "${text}" "libc6 (>= 2.29), libgcc-s1 (>= 3.5)")
+# A C++ tag of one architecture alone, which no symbols file lists: the
+# upstream version of the cross library linked against.
+dump(text libstdc++.so.6 CXXABI_ARM_1.3.3)
+check(arch_only_tag "${text}" "libstdc++6 (>= 12.2.0)" libstdc++6-armhf-cross.version
+      "12.2.0-14cross1")
+check(arch_only_tag_unknown "${text}"
+      "error: No symbols file here says which version of libstdc++6 brought CXXABI_ARM_1.3.3")
+dump(text libfoo.so.1 FOO_1.0)
+check(unknown_library "${text}" "error: needs libfoo.so.1, whose package is not known here")
+# No symbol versions at all: nothing to depend on.
+dump(text)
+check(none "${text}" "")
