@@ -7,8 +7,10 @@
 # which CMake 3.19 brought; older CMake builds and installs without it.
 if(CMAKE_VERSION VERSION_LESS 3.19)
     message(STATUS "Debian packaging with cpack needs CMake 3.19 or later; not offered")
+    set(EPOCHCLOCK_PACKAGING OFF)
     return()
 endif()
+set(EPOCHCLOCK_PACKAGING ON)
 
 set(CPACK_PACKAGE_NAME epochclock)
 set(CPACK_PACKAGE_VENDOR "The epochclock authors")

@@ -22,7 +22,7 @@ namespace {
 // Shown on the line under the banner, before the seconds since the epoch.
 constexpr std::string_view label = "UNIX Timestamp: ";
 
-// Room for the largest frame (507 bytes and a 20-character value) and more.
+// Room for the largest frame, with plenty to spare.
 constexpr std::size_t output_buffer_size = 4096;
 
 // The clock is read after the banner is out, so the value is that of the
@@ -32,8 +32,7 @@ constexpr std::size_t output_buffer_size = 4096;
 // nothing more. An output that fails only for a while (a full non-blocking
 // pipe, a disk briefly full) would then freeze the clock for good, so each
 // frame starts from a good stream: drawing resumes as soon as the output
-// takes bytes again. stdio drops what it could not write, so a frame that
-// got only part of the way out stays cut, and the next one starts whole.
+// takes bytes again.
 void draw_frame()
 {
     std::cout.clear();
@@ -46,8 +45,7 @@ void draw_frame()
 } // namespace
 
 // Arguments are ignored. A signal is the only way out; the last frame stays
-// on the screen. A failed write is not reported: that frame is lost, and
-// the next one is tried a second later.
+// on the screen.
 int main()
 {
     // std::cout hands its text straight to C's stdout. On a terminal stdio

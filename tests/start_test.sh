@@ -50,6 +50,7 @@ check() {
 
 install='apt-get install -y -qq --no-install-recommends cmake'
 check "without apt" 1000 : '' 'building needs CMake;'
+grep -q '(CMake [0-9][0-9.]* or later)' "$work/out" || fail "without apt: it names no CMake version: $(cat "$work/out")"
 check "root with apt" 0 with_apt "apt-get update -qq\n$install" 'Installing: cmake$'
 check "user with sudo" 1000 "with_apt; with_sudo" \
 	"sudo apt-get\napt-get update -qq\nsudo env\n$install" 'Installing: cmake$'

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Facts that more than one file must give, checked against their homes:
+#  - each CMake version the docs name is one the build asks for: the
+#    oldest in CMakeLists.txt, packaging's in cmake/package.cmake, the
+#    presets' in CMakePresets.json;
+#  - the architectures besides amd64 are those of the cross presets, in
+#    the toolchain files, the cross tests, the cross compilers tools/check
+#    installs, the README and the release notes;
+#  - the test package describes the clock as cmake/package.cmake does.
+# The version and release date have a test of their own (version_test.sh).
+# Usage: facts_test.sh SOURCE_DIR
+set -eu
+
+source=$1
+. "$(dirname "$0")/harness.sh"
+cd "$source"
+
+oldest=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)\.\.\..*/\1/p' CMakeLists.txt)
+packaging=$(sed -n 's/^if(CMAKE_VERSION VERSION_LESS \([0-9.]*\))$/\1/p' cmake/package.cmake)
+presets=$(tr -d ' \n' <CMakePresets.json |
+	sed -n 's/.*"cmakeMinimumRequired":{"major":\([0-9]*\),"minor":\([0-9]*\).*/\1.\2/p')
+{ [ -n "$oldest" ] && [ -n "$packaging" ] && [ -n "$presets" ]; } ||
+	fail "cannot read the CMake versions: '$oldest' '$packaging' '$presets'"
+for doc in README.md HACKING.md; do
+	for named in $(grep -o 'CMake 3\.[0-9]*' "$doc" | cut -d ' ' -f 2 | sort -u); do
+		case $named in
+		"$oldest" | "$packaging" | "$presets") ;;
+		*) fail "$doc names CMake $named; the build asks for $oldest, $packaging and $presets" ;;
+		esac
+	done
+done
+
+# The cross presets, each named after its toolchain file.
+arches=$(sed -n 's|.*"toolchainFile": ".*/toolchains/\(.*\)\.cmake".*|\1|p' CMakePresets.json | sort)
+[ -n "$arches" ] || fail "no cross presets"
+files=$(cd cmake/toolchains && ls -- *.cmake | sed 's/\.cmake$//' | grep -vx debian-cross | sort)
+[ "$files" = "$arches" ] || fail "toolchain files: $(echo "$files"), presets: $(echo "$arches")"
+tested=$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* qemu-[a-z0-9]* [a-z0-9_]*"' tests/CMakeLists.txt |
+	cut -d ' ' -f 1 | tr -d '"' | sort)
+[ "$tested" = "$arches" ] || fail "cross tests: $(echo "$tested"), presets: $(echo "$arches")"
+triplets=$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* ' tests/CMakeLists.txt | cut -d ' ' -f 2 |
+	sed 's/^/g++-/' | sort)
+installed=$(grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' tools/check | sort)
+[ "$installed" = "$triplets" ] || fail "tools/check installs $(echo "$installed"), the cross tests need $(echo "$triplets")"
+for arch in $arches; do
+	grep -q "The presets .*\`$arch\`" README.md ||
+		grep -A 1 'The presets' README.md | grep -q "\`$arch\`" ||
+		fail "README.md's list of presets leaves out $arch"
+	grep -q "^- Builds Debian packages for amd64, .*$arch" CHANGELOG.md ||
+		grep -A 1 '^- Builds Debian packages for' CHANGELOG.md | grep -q "$arch" ||
+		fail "CHANGELOG.md's architectures leave out $arch"
+done
+
+# The description, summary and long text, as the package gets it.
+summary=$(sed -n 's/^set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "\(.*\)")$/\1/p' cmake/package.cmake)
+long=$(sed -n '/^    CONCAT CPACK_PACKAGE_DESCRIPTION$/,/)$/p' cmake/package.cmake |
+	sed -n 's/^ *"\(.*\)"\(\\n\)\{0,1\})\{0,1\}$/\1/p' | sed 's/\\n$//')
+control=$(sed -n '/^Description: /,$p' tests/debian/control)
+[ "$control" = "$(printf 'Description: %s\n%s' "$summary" "$(echo "$long" | sed 's/^/ /')")" ] ||
+	fail "tests/debian/control describes it as: $control; cmake/package.cmake: $summary / $long"
+echo "facts: pass"
