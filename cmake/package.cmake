@@ -1,6 +1,6 @@
-# A Debian package built by CPack from the install rules: `cpack` in a
-# configured build directory, or `cpack --preset release` (or a cross
-# preset: arm64, armel, armhf, i386, ppc64el, riscv64, s390x).
+# A Debian package built by CPack from the install rules, or the release
+# archive of a static build: `cpack` in a configured build directory, or
+# `cpack --preset release` (or static, or a cross preset).
 
 # The package's copyright file and changelog, and the rebuilt archive that
 # makes it reproducible, come from CPack's pre- and post-build scripts,
