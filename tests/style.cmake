@@ -1,5 +1,5 @@
 # The style checks, included by tests/CMakeLists.txt when
-# EPOCHCLOCK_STYLE_CHECKS is on (the developers' presets turn it on).
+# EPOCHCLOCK_STYLE_CHECKS is on (the dev and strict presets turn it on).
 
 find_tool(CLANG_FORMAT_PROGRAM clang-format clang-format)
 find_tool(CLANG_TIDY_PROGRAM clang-tidy clang-tidy)
