@@ -1,8 +1,8 @@
 // The clock as a running program: what reaches a pipe, a file or a failing
 // device, how it follows the system clock, and how signals end it.
 
-#include "process.hpp"
 #include "frame_oracle.hpp"
+#include "process.hpp"
 
 #include <gtest/gtest.h>
 
