@@ -40,6 +40,8 @@ epochclock-*-linux-"$machine") ;;
 *) fail "the archive for $machine is named $archive" ;;
 esac
 cmp -s "$1" "$work/second/$archive" || fail "two archives of one build differ"
+owners=$(tar -tvzf "$1" | awk '{ print $2 }' | sort -u)
+[ "$owners" = 0/0 ] || fail "the archive's files belong to $owners, not to root"
 tar -xzf "$1" -C "$work"
 contents=$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')
 [ "$contents" = "./bin/epochclock ./share/doc/epochclock/GCC-exception-3.1 ./share/doc/epochclock/GPL-3 ./share/doc/epochclock/LGPL-2.1 ./share/doc/epochclock/LICENSE ./share/doc/epochclock/NOTICE ./share/man/man1/epochclock.1.gz " ] ||
