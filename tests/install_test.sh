@@ -26,8 +26,13 @@ first_frame() {
 		FIXED_CLOCK=$frozen "$1" | head -c "$(wc -c <"$work/expected")"
 }
 
+# Where this build puts the systemd unit: relative to the prefix, absolute,
+# or nowhere ("" or OFF).
+unit_dir=$(sed -n 's/^EPOCHCLOCK_SYSTEMD_UNIT_DIR:STRING=//p' "$build/CMakeCache.txt")
+
 # names_binary UNIT BINARY: the unit starts BINARY.
 names_binary() {
+	[ -f "$1" ] || fail "no unit at ${1#"$work"}"
 	exec_start=$(sed -n 's/^ExecStart=//p' "$1")
 	[ "$exec_start" = "$2" ] || fail "the unit $1 starts '$exec_start', not $2"
 }
@@ -60,8 +65,11 @@ check_tree() {
 	[ -z "$warnings" ] || fail "the man page renders with warnings: $warnings"
 	LC_ALL=C MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'epochclock - full-screen terminal clock' ||
 		fail "the man page has no NAME line"
-	unit=$root/usr/lib/systemd/system/epochclock@.service
-	[ ! -f "$unit" ] || names_binary "$unit" /usr/bin/epochclock
+	case $unit_dir in
+	"" | OFF) ;;
+	/*) names_binary "$root$unit_dir/epochclock@.service" /usr/bin/epochclock ;;
+	*) names_binary "$root/usr/$unit_dir/epochclock@.service" /usr/bin/epochclock ;;
+	esac
 
 	first_frame "$bin" >"$work/installed"
 	cmp -s "$work/installed" "$work/expected" || fail "the installed binary draws another frame"
@@ -143,7 +151,7 @@ install)
 		-DCMAKE_INSTALL_BINDIR=bin -DEPOCHCLOCK_SYSTEMD_UNIT_DIR=/etc/systemd/system
 	installs_unit /usr "" "" -DEPOCHCLOCK_SYSTEMD_UNIT_DIR=OFF
 	installs_unit /usr "" "" -DEPOCHCLOCK_SYSTEMD_UNIT_DIR=
-	case $(sed -n 's/^EPOCHCLOCK_SYSTEMD_UNIT_DIR:STRING=//p' "$build/CMakeCache.txt") in
+	case $unit_dir in
 	"" | OFF) ;;
 	*) installs_side_by_side ;;
 	esac
