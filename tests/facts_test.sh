@@ -15,6 +15,9 @@ source=$1
 . "$(dirname "$0")/harness.sh"
 cd "$source"
 
+# A list of lines on one line, for a message.
+flat() { printf '%s\n' "$1" | tr '\n' ' '; }
+
 oldest=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)\.\.\..*/\1/p' CMakeLists.txt)
 packaging=$(sed -n 's/^if(CMAKE_VERSION VERSION_LESS \([0-9.]*\))$/\1/p' cmake/package.cmake)
 presets=$(tr -d ' \n' <CMakePresets.json |
@@ -22,7 +25,7 @@ presets=$(tr -d ' \n' <CMakePresets.json |
 { [ -n "$oldest" ] && [ -n "$packaging" ] && [ -n "$presets" ]; } ||
 	fail "cannot read the CMake versions: '$oldest' '$packaging' '$presets'"
 for doc in README.md HACKING.md; do
-	for named in $(grep -o 'CMake 3\.[0-9]*' "$doc" | cut -d ' ' -f 2 | sort -u); do
+	grep -o 'CMake 3\.[0-9]*' "$doc" | cut -d ' ' -f 2 | sort -u | while read -r named; do
 		case $named in
 		"$oldest" | "$packaging" | "$presets") ;;
 		*) fail "$doc names CMake $named; the build asks for $oldest, $packaging and $presets" ;;
@@ -33,15 +36,15 @@ done
 # The cross presets, each named after its toolchain file.
 arches=$(sed -n 's|.*"toolchainFile": ".*/toolchains/\(.*\)\.cmake".*|\1|p' CMakePresets.json | sort)
 [ -n "$arches" ] || fail "no cross presets"
-files=$(cd cmake/toolchains && ls -- *.cmake | sed 's/\.cmake$//' | grep -vx debian-cross | sort)
-[ "$files" = "$arches" ] || fail "toolchain files: $(echo "$files"), presets: $(echo "$arches")"
+files=$(find cmake/toolchains -name '*.cmake' ! -name debian-cross.cmake | sed 's|.*/||; s/\.cmake$//' | sort)
+[ "$files" = "$arches" ] || fail "toolchain files: $(flat "$files"), presets: $(flat "$arches")"
 tested=$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* qemu-[a-z0-9]* [a-z0-9_]*"' tests/CMakeLists.txt |
 	cut -d ' ' -f 1 | tr -d '"' | sort)
-[ "$tested" = "$arches" ] || fail "cross tests: $(echo "$tested"), presets: $(echo "$arches")"
+[ "$tested" = "$arches" ] || fail "cross tests: $(flat "$tested"), presets: $(flat "$arches")"
 triplets=$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* ' tests/CMakeLists.txt | cut -d ' ' -f 2 |
 	sed 's/^/g++-/' | sort)
 installed=$(grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' tools/check | sort)
-[ "$installed" = "$triplets" ] || fail "tools/check installs $(echo "$installed"), the cross tests need $(echo "$triplets")"
+[ "$installed" = "$triplets" ] || fail "tools/check installs $(flat "$installed"), the cross tests need $(flat "$triplets")"
 for arch in $arches; do
 	grep -q "The presets .*\`$arch\`" README.md ||
 		grep -A 1 'The presets' README.md | grep -q "\`$arch\`" ||
