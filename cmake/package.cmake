@@ -53,10 +53,12 @@ if(EPOCHCLOCK_STATIC)
     endif()
     set(EPOCHCLOCK_ARCHIVE_NAME epochclock-${PROJECT_VERSION}-linux-${machine})
 endif()
+
 # `cpack --config CPackSourceConfig.cmake` packs the source tree: without
 # git's data, build/ or this build directory. The patterns are matched
-# against absolute paths, so they are anchored at the source and build directories, or a
-# checkout under a directory named build would lose every file.
+# against absolute paths, so they are anchored at the source and build
+# directories, or a checkout under a directory named build would lose
+# every file.
 # tools/release-tarball makes the release tarball from the tracked files.
 set(CPACK_VERBATIM_VARIABLES ON)
 function(regex_quote out path)
