@@ -3,10 +3,11 @@
 # - A .deb: CPack gives the archive's members the modes of its temporary
 #   files, which follow the umask. It is rebuilt with a deterministic ar
 #   (mode 644, time 0, owner 0).
-# - The release archive: CPack names the builder as the owner of every
-#   file, and the directory above them follows the umask. It is rebuilt
-#   by GNU tar, owned by root, readable by all, in name order, with every
-#   file time the build's SOURCE_DATE_EPOCH (set by cpack_project.cmake).
+# - The release archive (EPOCHCLOCK_RELEASE_ARCHIVE, set by
+#   cpack_project.cmake): CPack names the builder as the owner of every
+#   file, and its directories follow the umask. It is rebuilt by GNU tar,
+#   owned by root, readable by all, in name order, with every file time the
+#   build's SOURCE_DATE_EPOCH (set there too).
 find_program(EPOCHCLOCK_AR NAMES ar)
 find_program(EPOCHCLOCK_TAR NAMES tar)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
@@ -28,7 +29,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         # debian-binary must stay first, so the members keep their order.
         execute_process(COMMAND ${EPOCHCLOCK_AR} rcD ${package} ${members}
                         WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-    elseif(package MATCHES "\\.tar\\.gz$" AND NOT CPACK_INSTALLED_DIRECTORIES)
+    elseif(EPOCHCLOCK_RELEASE_ARCHIVE)
         if(NOT EPOCHCLOCK_TAR)
             message(FATAL_ERROR "Making the release archive reproducible needs GNU tar")
         endif()

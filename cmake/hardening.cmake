@@ -1,11 +1,12 @@
 # Hardening for every target this project compiles: position-independent
 # executables in every build type, and the other flags in the optimised
 # build types (Release, RelWithDebInfo, MinSizeRel); Debug and the sanitizer
-# build go without those, and so does a distribution's "None". The flags are those of
-# the OpenSSF Compiler Options Hardening Guide for C and C++ that fit a
-# small program, each where the compiler has it. Flags a user passes in
-# CMAKE_CXX_FLAGS reach the compiler ahead of these; a _FORTIFY_SOURCE
-# level among them is kept. Included before any target is made.
+# build go without those, and so does a distribution's "None". The flags
+# are those of the OpenSSF Compiler Options Hardening Guide for C and C++
+# that fit a small program, each where the compiler has it. Flags a user
+# passes in CMAKE_CXX_FLAGS reach the compiler ahead of these; a
+# _FORTIFY_SOURCE level among them is kept. Included before any target is
+# made.
 
 option(EPOCHCLOCK_HARDENING
        "Add the project's hardening flags; OFF leaves hardening to the caller's flags" ON)

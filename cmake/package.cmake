@@ -85,18 +85,19 @@ endif()
 # What cpack settles for each package when it starts (cpack_project.cmake.in):
 # the Debian package's checks, architecture and cross dependencies, the
 # release archive's name and contents, and the file times of a
-# reproducible build. Then, once the files are staged (cpack_stage.cmake.in),
+# reproducible build. Then, once the files are staged (deb_stage.cmake.in),
 # Debian's copyright file and changelog, made from LICENSE and CHANGELOG.md
 # for the package alone (so `cmake --install` leaves them out), and modes
-# that do not follow the umask.
+# that do not follow the umask. Last, each package is rebuilt the same
+# whoever makes it (cpack_repack.cmake).
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
                ${PROJECT_BINARY_DIR}/cpack_project.cmake.in @ONLY)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cpack_project.cmake
      INPUT ${PROJECT_BINARY_DIR}/cpack_project.cmake.in)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project.cmake)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_stage.cmake.in
-               ${PROJECT_BINARY_DIR}/cpack_stage.cmake @ONLY)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack_stage.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/deb_stage.cmake.in
+               ${PROJECT_BINARY_DIR}/deb_stage.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/deb_stage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_repack.cmake)
 
 include(CPack)

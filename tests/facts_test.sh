@@ -18,6 +18,14 @@ cd "$source"
 # A list of lines on one line, for a message.
 flat() { printf '%s\n' "$1" | tr '\n' ' '; }
 
+# paragraph FILE START: the lines of FILE from the one that starts with
+# START to the next empty one or list item, as one line.
+paragraph() {
+	awk -v start="$2" 'index($0, start) == 1 { on = 1; print; next }
+		on && ($0 == "" || /^- /) { exit }
+		on { print }' "$1" | tr '\n' ' '
+}
+
 oldest=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)\.\.\..*/\1/p' CMakeLists.txt)
 packaging=$(sed -n 's/^if(CMAKE_VERSION VERSION_LESS \([0-9.]*\))$/\1/p' cmake/package.cmake)
 presets=$(tr -d ' \n' <CMakePresets.json |
@@ -45,13 +53,11 @@ triplets=$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* ' tests/CMakeLists.txt
 	sed 's/^/g++-/' | sort)
 installed=$(grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' tools/check | sort)
 [ "$installed" = "$triplets" ] || fail "tools/check installs $(flat "$installed"), the cross tests need $(flat "$triplets")"
+readme=$(paragraph README.md 'The presets ')
+notes=$(paragraph CHANGELOG.md '- Builds Debian packages for')
 for arch in $arches; do
-	grep -q "The presets .*\`$arch\`" README.md ||
-		grep -A 1 'The presets' README.md | grep -q "\`$arch\`" ||
-		fail "README.md's list of presets leaves out $arch"
-	grep -q "^- Builds Debian packages for amd64, .*$arch" CHANGELOG.md ||
-		grep -A 1 '^- Builds Debian packages for' CHANGELOG.md | grep -q "$arch" ||
-		fail "CHANGELOG.md's architectures leave out $arch"
+	case $readme in *"\`$arch\`"*) ;; *) fail "README.md's list of presets leaves out $arch" ;; esac
+	case $notes in *" $arch"[,\ .]*) ;; *) fail "CHANGELOG.md's architectures leave out $arch" ;; esac
 done
 
 # The description, summary and long text, as the package gets it.

@@ -112,9 +112,9 @@ installs_side_by_side() {
 	for round in 1 2 3 4 5 6 7 8; do
 		pids=""
 		for prefix in /usr /opt/epochclock; do
-			root=$work/side$(echo "$prefix" | tr / _)
-			rm -rf "$root"
-			DESTDIR=$root "$cmake" --install "$build" --prefix "$prefix" >"$root.log" 2>&1 &
+			rm -rf "$(side_root "$prefix")"
+			DESTDIR=$(side_root "$prefix") "$cmake" --install "$build" --prefix "$prefix" \
+				>"$(side_root "$prefix").log" 2>&1 &
 			pids="$pids $!"
 		done
 		# A bare wait would pass over a failed install; each is waited
@@ -125,11 +125,13 @@ installs_side_by_side() {
 		done
 		[ "$failed" = 0 ] || fail "round $round: an install failed: $(cat "$work"/side*.log)"
 		for prefix in /usr /opt/epochclock; do
-			root=$work/side$(echo "$prefix" | tr / _)
-			names_binary "$(find "$root" -name 'epochclock@.service')" "$prefix/bin/epochclock"
+			names_binary "$(find "$(side_root "$prefix")" -name 'epochclock@.service')" "$prefix/bin/epochclock"
 		done
 	done
 }
+
+# The DESTDIR of a side-by-side install into PREFIX.
+side_root() { echo "$work/side$(echo "$1" | tr / _)"; }
 
 case $mode in
 install)
