@@ -30,28 +30,10 @@ string(
     "frames to a file or a pipe.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # A dynamic build is for Debian. A static one is for the release archive of
-# its CPU, named after the CPU as `uname -m` names it where the binary runs,
-# from the compiler's target triplet: armhf's baseline is ARMv7, armel's
-# ARMv5TE, i386's the i686.
+# its CPU, named when cpack starts, from the binary built.
 set(CPACK_GENERATOR DEB)
 if(EPOCHCLOCK_STATIC)
     set(CPACK_GENERATOR TGZ)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE triplet
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(triplet MATCHES "^arm.*-gnueabihf$")
-        set(machine armv7l)
-    elseif(triplet MATCHES "^arm.*-gnueabi$")
-        set(machine armv5tel)
-    elseif(triplet MATCHES "^i[3-6]86-")
-        set(machine i686)
-    elseif(triplet MATCHES "^powerpc64le-")
-        set(machine ppc64le)
-    elseif(triplet MATCHES "^([^-]+)-")
-        set(machine ${CMAKE_MATCH_1})
-    else()
-        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} -dumpmachine names no target: '${triplet}'")
-    endif()
-    set(EPOCHCLOCK_ARCHIVE_NAME epochclock-${PROJECT_VERSION}-linux-${machine})
 endif()
 
 # `cpack --config CPackSourceConfig.cmake` packs the source tree: without

@@ -19,14 +19,19 @@ endif()
 include(CheckCXXSourceCompiles)
 
 # Sets OUT to TRUE when a C++ program that writes to std::cout links with
-# the link options in ARGN.
+# the link options in ARGN. Only a success is cached: once the missing
+# library is installed, configuring again tries anew.
 function(links_with out)
     set(CMAKE_REQUIRED_LINK_OPTIONS ${ARGN})
     set(CMAKE_REQUIRED_FLAGS -fPIE)
     set(CMAKE_REQUIRED_QUIET ON)
     check_cxx_source_compiles("#include <iostream>
         int main() { std::cout << 1 << std::endl; }" ${out})
-    set(${out} ${${out}} PARENT_SCOPE)
+    set(result ${${out}})
+    if(NOT result)
+        unset(${out} CACHE)
+    endif()
+    set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # Stops the configure, naming each static library the compiler cannot find.
@@ -51,8 +56,12 @@ function(static_libraries_missing)
         message(FATAL_ERROR "EPOCHCLOCK_STATIC=ON needs the static C and C++ libraries, and "
                             "${CMAKE_CXX_COMPILER} cannot find:\n  ${missing}")
     endif()
+    set(log CMakeFiles/CMakeError.log)
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.26)
+        set(log CMakeFiles/CMakeConfigureLog.yaml)
+    endif()
     message(FATAL_ERROR "EPOCHCLOCK_STATIC=ON: ${CMAKE_CXX_COMPILER} links no static program, "
-                        "with -static-pie or -static; CMakeFiles/CMakeError.log says why.")
+                        "with -static-pie or -static; the configure log (${log}) says why.")
 endfunction()
 
 links_with(EPOCHCLOCK_LINKS_STATIC_PIE -static-pie)

@@ -3,7 +3,7 @@
 # run under qemu-user with that target's libraries; then its package; then
 # its static build and release archive (static_test.sh).
 # Usage: cross_test.sh ARCH TRIPLET QEMU MACHINE SOURCE_DIR EXPECTED_FRAME
-# ARCH is a Debian release architecture other than amd64, TRIPLET its cross
+# ARCH is a Debian architecture we build for, other than amd64, TRIPLET its cross
 # compiler's and QEMU the qemu-user emulator that runs it (given by the
 # tests' CMakeLists.txt, not read from the toolchain files, so the test
 # does not lean on what it checks); the preset named ARCH is built as the
@@ -73,7 +73,7 @@ if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/mislabelled" \
 	fail "cpack labelled the $arch build amd64"
 fi
 # CMake wraps the message where it likes.
-tr -s ' \n' '  ' <"$work/mislabelled.log" | grep -q "compiler builds for $triple" ||
+tr -s ' \n' '  ' <"$work/mislabelled.log" | grep -q "epochclock is built for $arch" ||
 	fail "a mislabelled package fails for another reason: $(tail -n 5 "$work/mislabelled.log")"
 depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -x "$deb" "$work/root"

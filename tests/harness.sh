@@ -4,7 +4,8 @@
 # wrong (after the test's $context, when it sets one) and ends the test.
 # A test that needs more on exit or on failure sets its own trap or fail
 # after sourcing this. $cmake and $cpack are those that configured the
-# tests (from CMAKE and CPACK), else those on the PATH.
+# tests (from CMAKE and CPACK), else those on the PATH. install_dir says
+# where an install puts a kind of file.
 
 # shellcheck disable=SC2034 # for the tests that source this
 cmake=${CMAKE:-cmake}
@@ -22,4 +23,16 @@ trap 'exit 129' HUP
 fail() {
 	echo "FAIL${context:+ ($context)}: $*" >&2
 	exit 1
+}
+
+# install_dir BUILD_DIR VARIABLE PREFIX: where an install of the build with
+# that prefix puts what the install directory VARIABLE (CMAKE_INSTALL_BINDIR,
+# say) names: the directory itself when absolute, as Nix gives them, else
+# under the prefix.
+install_dir() {
+	dir=$(sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt")
+	case $dir in
+	/*) echo "$dir" ;;
+	*) echo "$3/$dir" ;;
+	esac
 }

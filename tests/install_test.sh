@@ -29,6 +29,10 @@ first_frame() {
 # Where this build puts the systemd unit: relative to the prefix, absolute,
 # or nowhere ("" or OFF).
 unit_dir=$(sed -n 's/^EPOCHCLOCK_SYSTEMD_UNIT_DIR:STRING=//p' "$build/CMakeCache.txt")
+# Where the binary and the man page go with the prefix /usr, which the
+# tests install into and Debian's package has.
+bin_dir=$(install_dir "$build" CMAKE_INSTALL_BINDIR /usr)
+man_dir=$(install_dir "$build" CMAKE_INSTALL_MANDIR /usr)
 
 # names_binary UNIT BINARY: the unit starts BINARY.
 names_binary() {
@@ -56,10 +60,10 @@ page_warnings() {
 # Checks a tree laid out under ROOT as the package or `cmake --install` lays it.
 check_tree() {
 	root=$1
-	bin=$root/usr/bin/epochclock
-	page=$root/usr/share/man/man1/epochclock.1.gz
-	[ -x "$bin" ] || fail "no executable at /usr/bin/epochclock"
-	[ -f "$page" ] || fail "no man page at /usr/share/man/man1/epochclock.1.gz"
+	bin=$root$bin_dir/epochclock
+	page=$root$man_dir/man1/epochclock.1.gz
+	[ -x "$bin" ] || fail "no executable at $bin_dir/epochclock"
+	[ -f "$page" ] || fail "no man page at $man_dir/man1/epochclock.1.gz"
 
 	warnings=$(page_warnings "$page")
 	[ -z "$warnings" ] || fail "the man page renders with warnings: $warnings"
@@ -67,8 +71,8 @@ check_tree() {
 		fail "the man page has no NAME line"
 	case $unit_dir in
 	"" | OFF) ;;
-	/*) names_binary "$root$unit_dir/epochclock@.service" /usr/bin/epochclock ;;
-	*) names_binary "$root/usr/$unit_dir/epochclock@.service" /usr/bin/epochclock ;;
+	/*) names_binary "$root$unit_dir/epochclock@.service" "$bin_dir/epochclock" ;;
+	*) names_binary "$root/usr/$unit_dir/epochclock@.service" "$bin_dir/epochclock" ;;
 	esac
 
 	first_frame "$bin" >"$work/installed"
@@ -125,7 +129,8 @@ installs_side_by_side() {
 		done
 		[ "$failed" = 0 ] || fail "round $round: an install failed: $(cat "$work"/side*.log)"
 		for prefix in /usr /opt/epochclock; do
-			names_binary "$(find "$(side_root "$prefix")" -name 'epochclock@.service')" "$prefix/bin/epochclock"
+			names_binary "$(find "$(side_root "$prefix")" -name 'epochclock@.service')" \
+				"$(install_dir "$build" CMAKE_INSTALL_BINDIR "$prefix")/epochclock"
 		done
 	done
 }
@@ -140,7 +145,8 @@ install)
 	DESTDIR=$work/root "$cmake" --install "$build" --prefix /usr >/dev/null
 	check_tree "$work/root"
 	# Debian's copyright and changelog belong to the package alone.
-	[ ! -e "$work/root/usr/share/doc" ] || fail "cmake --install put $(ls "$work/root/usr/share/doc"/*) in place"
+	doc=$work/root$(install_dir "$build" CMAKE_INSTALL_DOCDIR /usr)
+	[ ! -e "$doc" ] || fail "cmake --install put $(ls "$doc") in place"
 	# Other tests install from this tree too, and write only the manifest.
 	[ "$(written_since "$work/before")" = install_manifest.txt ] ||
 		fail "installing wrote into the build tree: $(written_since "$work/before")"
@@ -170,8 +176,9 @@ package)
 	[ -n "$(dpkg-deb -f "$1" Description | sed 1d)" ] || fail "no long description"
 	dpkg-deb -x "$1" "$work/root"
 	check_tree "$work/root"
-	for doc in copyright changelog.gz; do
-		[ -f "$work/root/usr/share/doc/epochclock/$doc" ] || fail "no /usr/share/doc/epochclock/$doc"
+	doc=$(install_dir "$build" CMAKE_INSTALL_DOCDIR /usr)
+	for file in copyright changelog.gz; do
+		[ -f "$work/root$doc/$file" ] || fail "no $doc/$file"
 	done
 	;;
 *)

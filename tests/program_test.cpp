@@ -72,6 +72,16 @@ std::string output_of(std::vector<std::string> argv)
     return read_some(out.read.get(), 65536, 20s);
 }
 
+// This test program's own path: a program that is surely there to trace,
+// where a build sandbox may hold no /bin/true.
+std::string own_path()
+{
+    std::string path(4096, '\0');
+    const auto length = readlink("/proc/self/exe", path.data(), path.size());
+    path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return path;
+}
+
 // Some builders cannot trace: ptrace is refused (a sandbox's seccomp
 // filter, Yama's scope 3) or not implemented (qemu-user, as in an emulated
 // root of another architecture), and there limits on the address space are
@@ -79,11 +89,19 @@ std::string output_of(std::vector<std::string> argv)
 // these return nothing and the tests run.
 std::optional<std::string> why_tracing_cannot_work()
 {
-    // Tracing a program that does nothing prints nothing, unless strace
-    // cannot trace at all.
-    const auto said = output_of({STRACE, "-qq", "-o", "/dev/null", "/bin/true"});
-    if (said.empty()) {
+    // Tracing this program as it lists no tests, strace says nothing of its
+    // own ("strace: ...") unless it cannot trace. Refused (EPERM) or not
+    // implemented (ENOSYS) is the builder's; any other failure is a fault
+    // here, and fails the test.
+    const auto said = output_of(
+        {STRACE, "-qq", "-o", "/dev/null", own_path(), "--gtest_list_tests", "--gtest_filter=-*"});
+    if (said.find("strace: ") == std::string::npos) {
         return std::nullopt;
+    }
+    const bool refused = said.find("Operation not permitted") != std::string::npos ||
+                         said.find("Function not implemented") != std::string::npos;
+    if (!refused) {
+        ADD_FAILURE() << "strace fails for another reason than a refused ptrace: " << said;
     }
     return "strace cannot trace here (ptrace refused or not implemented): " + said;
 }

@@ -8,8 +8,9 @@
 # ARCH is a Debian architecture, MACHINE what `uname -m` says where its
 # binary runs, and RUNNER how it runs: "chroot" on this machine's own
 # architecture, else the qemu-user emulator, given an empty directory as its
-# sysroot. The preset ARCH (release for amd64) is built with
-# EPOCHCLOCK_STATIC=ON into a private directory.
+# sysroot. The preset static (for amd64), or the preset ARCH with
+# EPOCHCLOCK_STATIC=ON, as HACKING.md tells, is built into a private
+# directory.
 set -eu
 
 arch=$1
@@ -20,10 +21,12 @@ oracle=$5
 context="static $arch"
 . "$(dirname "$0")/harness.sh"
 
-preset=$arch
-[ "$arch" != amd64 ] || preset=release
 cd "$source"
-"$cmake" --preset "$preset" -B "$work/build" -DEPOCHCLOCK_STATIC=ON >"$work/configure.log"
+if [ "$arch" = amd64 ]; then
+	"$cmake" --preset static -B "$work/build" >"$work/configure.log"
+else
+	"$cmake" --preset "$arch" -B "$work/build" -DEPOCHCLOCK_STATIC=ON >"$work/configure.log"
+fi
 "$cmake" --build "$work/build" >/dev/null
 kind=$(sed -n 's/^-- Linking epochclock \(static[^,:]*\).*/\1/p' "$work/configure.log")
 

@@ -26,7 +26,7 @@ unit=$prefix/$unit_dir/epochclock@.service
 
 # An instance of the template, as `systemctl enable epochclock@tty1` makes.
 instance=$(dirname "$unit")/epochclock@tty1.service
-MANPATH=$prefix/share/man systemd-analyze verify "$instance" >"$work/verify" 2>&1 ||
+MANPATH=$(install_dir "$build" CMAKE_INSTALL_MANDIR "$prefix") systemd-analyze verify "$instance" >"$work/verify" 2>&1 ||
 	fail "systemd-analyze verify: $(cat "$work/verify")"
 [ ! -s "$work/verify" ] || fail "systemd-analyze verify: $(cat "$work/verify")"
 

@@ -1,5 +1,13 @@
-# The style checks, included by tests/CMakeLists.txt when
-# EPOCHCLOCK_STYLE_CHECKS is on (the dev and strict presets turn it on).
+# The maintainer checks, included by tests/CMakeLists.txt when
+# EPOCHCLOCK_MAINTAINER_CHECKS is on (the dev and strict presets turn it on).
+
+# The version and release date that the docs, the man page and the test
+# package's changelog give are the project's.
+add_test(NAME version COMMAND ${shell_test} ${CMAKE_CURRENT_SOURCE_DIR}/version_test.sh
+                              ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+
+# What more than one file says agrees with its home.
+add_test(NAME facts COMMAND ${shell_test} ${CMAKE_CURRENT_SOURCE_DIR}/facts_test.sh ${PROJECT_SOURCE_DIR})
 
 find_tool(CLANG_FORMAT_PROGRAM clang-format clang-format)
 find_tool(CLANG_TIDY_PROGRAM clang-tidy clang-tidy)
@@ -13,9 +21,10 @@ tool_test(NAME format NEEDS CLANG_FORMAT_PROGRAM
           COMMAND ${CLANG_FORMAT_PROGRAM} --dry-run --Werror ${sources})
 
 # Every shell script, and the files they source, clean under shellcheck:
-# the tests' and those of tools/, bench/ and .ci/, found by their first line.
-file(GLOB candidates CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.sh ${PROJECT_SOURCE_DIR}/tools/*
-     ${PROJECT_SOURCE_DIR}/bench/* ${PROJECT_SOURCE_DIR}/.ci/*)
+# the tests' (their stand-in tools included) and those of tools/, bench/
+# and .ci/, found by their first line.
+file(GLOB candidates LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.sh ${PROJECT_SOURCE_DIR}/tests/*/*
+     ${PROJECT_SOURCE_DIR}/tools/* ${PROJECT_SOURCE_DIR}/bench/* ${PROJECT_SOURCE_DIR}/.ci/*)
 set(scripts "")
 foreach(candidate IN LISTS candidates)
     file(STRINGS ${candidate} first_line LIMIT_COUNT 1)
@@ -66,5 +75,6 @@ if(CMAKE_EXPORT_COMPILE_COMMANDS)
                 ${built_sources}
         PROPERTIES TIMEOUT 600
     )
+else()
+    skipped_test(tidy "the compile commands it reads, which CMAKE_EXPORT_COMPILE_COMMANDS=ON writes")
 endif()
-

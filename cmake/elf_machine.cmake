@@ -1,0 +1,79 @@
+# What a built binary is for, read from its ELF header rather than from the
+# compiler's name or a toolchain file, which flags such as -m32 override.
+
+# The CPUs we build for: the ELF machine number, class (32 or 64 bits),
+# byte order (LE or BE) and ARM float ABI (hard, soft or -), then the
+# Debian architecture and what `uname -m` says where the binary runs:
+# armhf's baseline is ARMv7, armel's ARMv5TE, i386's the i686.
+set(elf_machines
+    "62 64 LE - amd64 x86_64"
+    "183 64 LE - arm64 aarch64"
+    "40 32 LE soft armel armv5tel"
+    "40 32 LE hard armhf armv7l"
+    "3 32 LE - i386 i686"
+    "21 64 LE - ppc64el ppc64le"
+    "243 64 LE - riscv64 riscv64"
+    "22 64 BE - s390x s390x")
+
+# Sets OUT to the header field of SIZE bytes at OFFSET, as a number, from
+# the header's bytes in HEX (two digits a byte) in byte ORDER.
+function(elf_field out hex offset size order)
+    math(EXPR start "${offset} * 2")
+    math(EXPR length "${size} * 2")
+    string(SUBSTRING "${hex}" ${start} ${length} bytes)
+    if(order STREQUAL "LE")
+        string(REGEX MATCHALL ".." pairs "${bytes}")
+        list(REVERSE pairs)
+        string(JOIN "" bytes ${pairs})
+    endif()
+    math(EXPR value "0x${bytes}")
+    set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# Sets DEB_OUT and UNAME_OUT to the Debian architecture and `uname -m`
+# name of the ELF executable BINARY, and stops if it is none we build for.
+function(elf_machine binary deb_out uname_out)
+    file(READ "${binary}" hex LIMIT 52 HEX)
+    string(SUBSTRING "${hex}" 0 8 magic)
+    if(NOT magic STREQUAL "7f454c46")
+        message(FATAL_ERROR "${binary} is not an ELF file")
+    endif()
+    elf_field(class "${hex}" 4 1 BE)
+    elf_field(data "${hex}" 5 1 BE)
+    set(bits 32)
+    set(flags_at 36)
+    if(class EQUAL 2)
+        set(bits 64)
+        set(flags_at 48)
+    endif()
+    set(order LE)
+    if(data EQUAL 2)
+        set(order BE)
+    endif()
+    elf_field(machine "${hex}" 18 2 ${order})
+    # EF_ARM_ABI_FLOAT_HARD and EF_ARM_ABI_FLOAT_SOFT.
+    set(float -)
+    if(machine EQUAL 40)
+        elf_field(flags "${hex}" ${flags_at} 4 ${order})
+        math(EXPR hard "${flags} & 0x400")
+        math(EXPR soft "${flags} & 0x200")
+        if(hard)
+            set(float hard)
+        elseif(soft)
+            set(float soft)
+        endif()
+    endif()
+    foreach(row IN LISTS elf_machines)
+        separate_arguments(row)
+        list(GET row 0 1 2 3 key)
+        if(key STREQUAL "${machine};${bits};${order};${float}")
+            list(GET row 4 deb)
+            list(GET row 5 uname)
+            set(${deb_out} ${deb} PARENT_SCOPE)
+            set(${uname_out} ${uname} PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "${binary} is for ELF machine ${machine} (${bits} bits, ${order}, "
+                        "float ABI ${float}), which is none of the CPUs we build for")
+endfunction()
