@@ -64,14 +64,8 @@ if(NOT CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-# What cpack settles for each package when it starts (cpack_project.cmake.in):
-# the Debian package's checks, architecture and cross dependencies, the
-# release archive's name and contents, and the file times of a
-# reproducible build. Then, once the files are staged (deb_stage.cmake.in),
-# Debian's copyright file and changelog, made from LICENSE and CHANGELOG.md
-# for the package alone (so `cmake --install` leaves them out), and modes
-# that do not follow the umask. Last, each package is rebuilt the same
-# whoever makes it (cpack_repack.cmake).
+# cpack runs three scripts of ours, each of which says what it does: one as
+# it starts, one once the files are staged, one on what it made.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
                ${PROJECT_BINARY_DIR}/cpack_project.cmake.in @ONLY)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cpack_project.cmake

@@ -49,11 +49,12 @@ void draw_frame()
 int main()
 {
     // std::cout hands its text straight to C's stdout. On a terminal stdio
-    // would buffer by line, so a frame left in nine writes and the screen was
-    // seen half-drawn; when memory is short it falls back to no buffering at
-    // all. A fully buffered stdout with a buffer of our own hands every frame
-    // to one write at its flush, wherever it goes.
-    // Static, as exit() would flush stdout through it after main returned.
+    // buffers by line, which would hand a frame over in many writes, one per
+    // line, and show it half-drawn; when memory is short it falls back to no
+    // buffering at all. A fully buffered stdout with a buffer of our own
+    // hands every frame to one write at its flush, wherever it goes.
+    // Static, so that the buffer outlives anything that could still flush
+    // stdout: stdio may use it until the process ends.
     static std::array<char, output_buffer_size> output_buffer;
     // Should it fail, stdio keeps its own buffering, which still works.
     static_cast<void>(std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size()));

@@ -31,6 +31,15 @@ fail() {
 # under the prefix.
 install_dir() {
 	dir=$(sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt")
+	# GNUInstallDirs leaves these empty in the cache while they take their
+	# defaults.
+	if [ -z "$dir" ]; then
+		case $2 in
+		CMAKE_INSTALL_DATAROOTDIR) dir=share ;;
+		CMAKE_INSTALL_MANDIR) dir=$(install_dir "$1" CMAKE_INSTALL_DATAROOTDIR "$3")/man ;;
+		CMAKE_INSTALL_DOCDIR) dir=$(install_dir "$1" CMAKE_INSTALL_DATAROOTDIR "$3")/doc/epochclock ;;
+		esac
+	fi
 	case $dir in
 	/*) echo "$dir" ;;
 	*) echo "$3/$dir" ;;

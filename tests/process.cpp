@@ -23,7 +23,8 @@ namespace {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// Runs in the forked child: only async-signal-safe calls until exec.
+// Runs in the forked child: only thin wrappers of system calls, nothing that
+// allocates or takes a lock, until exec.
 [[noreturn]] void become(const Launch& launch, char* const* argv, char* const* envp)
 {
     setpgid(0, 0);

@@ -521,8 +521,9 @@ bool draws_within(long kib)
            expected_frame(0).size();
 }
 
-// With barely enough memory to start, C's stdio could not allocate its own
-// buffer and wrote a frame piecemeal, digits split across writes.
+// With barely enough memory to start, C's stdio cannot allocate a buffer of
+// its own; the clock's own buffer must still hand each frame to one write,
+// digits never split across writes.
 TEST(Program, OneWritePerFrameWithBarelyEnoughMemory)
 {
     if (sanitized) {

@@ -1,3 +1,7 @@
+// The fixed parts of a frame: clear_screen and splash each write exactly
+// the bytes the frame oracle builds from tests/banner.txt, without a flush,
+// and the oracle's frames have the sizes the man page gives.
+
 #include "frame_oracle.hpp"
 #include "screen.hpp"
 

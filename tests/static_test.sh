@@ -51,6 +51,16 @@ contents=$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')
 	fail "the archive holds: $contents"
 binary=$work/$name/bin/epochclock
 
+# The NOTICE names the C library built in: that of Debian's package.
+package=libc6-dev
+[ "$arch" = amd64 ] || package=libc6-dev-$arch-cross
+# shellcheck disable=SC2016 # a dpkg-query format, not the shell's
+glibc=$(dpkg-query -W -f '${Version}' "$package" 2>/dev/null | sed 's/-.*//') || true
+if [ -n "$glibc" ]; then
+	grep -q "^- the GNU C Library $glibc\$" "$work/$name/share/doc/epochclock/NOTICE" ||
+		fail "the NOTICE does not name glibc $glibc: $(cat "$work/$name/share/doc/epochclock/NOTICE")"
+fi
+
 # Nothing to load: no interpreter and no shared library.
 ! readelf -l "$binary" | grep -q INTERP || fail "it asks for an interpreter: $(readelf -l "$binary" | grep -A1 INTERP)"
 ! readelf -d "$binary" | grep -q NEEDED || fail "it needs shared libraries: $(readelf -d "$binary" | grep NEEDED)"
