@@ -1,6 +1,9 @@
 # The Depends that cmake/deb_depends.cmake works out for a cross-built
-# binary, case by case, from saved readelf dumps and symbols files (a
-# stand-in readelf and dpkg-query in tests/deb_depends answer from them).
+# binary, case by case, from readelf dumps and symbols files (a stand-in
+# readelf and dpkg-query in tests/deb_depends answer from them): dumps made
+# up for each rule, and one saved from a real armhf build of the clock
+# (armhf-epochclock.readelf), read with lines of Debian 12's real symbols
+# files.
 # Usage: cmake -P deb_depends_test.cmake
 # Each case runs in a cmake of its own, so that a fatal error is an outcome.
 
@@ -84,6 +87,13 @@ check(arch_only_tag_unknown "${text}"
       "error: No symbols file here says which version of libstdc++6 brought CXXABI_ARM_1.3.3")
 dump(text libfoo.so.1 FOO_1.0)
 check(unknown_library "${text}" "error: needs libfoo.so.1, whose package is not known here")
+# The real armhf binary: its ARM-only C++ tag sets libstdc++6's version.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/deb_depends/armhf-epochclock.readelf text)
+check(real_armhf "${text}" "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libstdc++6 (>= 12.2.0)"
+      libc6.symbols " GLIBC_2.4@GLIBC_2.4 2.4\n GLIBC_2.34@GLIBC_2.34 2.34"
+      libstdc++6.symbols
+      " GLIBCXX_3.4@GLIBCXX_3.4 4.1.1\n GLIBCXX_3.4.9@GLIBCXX_3.4.9 4.2.1\n GLIBCXX_3.4.11@GLIBCXX_3.4.11 4.4"
+      libstdc++6-armhf-cross.version "12.2.0-14cross1")
 # No symbol versions at all: nothing to depend on.
 dump(text)
 check(none "${text}" "")

@@ -1,11 +1,18 @@
 #!/bin/sh
-# Facts that more than one file must give, checked against their homes:
-#  - each CMake version the docs name is one the build asks for: the
-#    oldest in CMakeLists.txt, packaging's in cmake/package.cmake, the
-#    presets' in CMakePresets.json;
-#  - the architectures besides amd64 are those of the cross presets, in
-#    the toolchain files, the cross tests, the cross compilers tools/check
-#    installs, the README and the release notes;
+# Facts that more than one file gives, checked against their homes:
+#  - each CMake version the README names, read across line breaks, is the
+#    one its place calls for: the oldest (cmake_minimum_required in
+#    CMakeLists.txt), packaging's (cmake/package.cmake) or the presets'
+#    (CMakePresets.json); the newest it names, as tried, is of the newest
+#    CMake whose policies the build takes (the upper ends of
+#    cmake_minimum_required and of cpack's cmake_policy); it names no other;
+#  - the architectures: the cross presets, their toolchain files, the cross
+#    tests, the cross compilers tools/check installs, the README's list of
+#    presets, its supported systems for Debian 12 and for Debian 13, and
+#    the release notes' list are the same set, amd64 added where a list
+#    names every architecture;
+#  - the README's `uname -m` table names one archive for each CPU of
+#    cmake/elf_machine.cmake, the one the build names for it;
 #  - the test package describes the clock as cmake/package.cmake does.
 # The version and release date have a test of their own (version_test.sh).
 # Usage: facts_test.sh SOURCE_DIR
@@ -18,6 +25,11 @@ cd "$source"
 # A list of lines on one line, for a message.
 flat() { printf '%s\n' "$1" | tr '\n' ' '; }
 
+# same WHAT EXPECTED GOT: the two lists of lines are the same.
+same() {
+	[ "$2" = "$3" ] || fail "$1: $(flat "$3"), where it should be: $(flat "$2")"
+}
+
 # paragraph FILE START: the lines of FILE from the one that starts with
 # START to the next empty one or list item, as one line.
 paragraph() {
@@ -26,38 +38,81 @@ paragraph() {
 		on { print }' "$1" | tr '\n' ' '
 }
 
+# Words, one per line, sorted.
+words() { tr -s ', ' '\n\n' | sed '/^$/d; /^and$/d' | sort; }
+
+# The CMake versions.
 oldest=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)\.\.\..*/\1/p' CMakeLists.txt)
+newest=$(sed -n 's/^cmake_minimum_required(VERSION [0-9.]*\.\.\.\([0-9.]*\))$/\1/p' CMakeLists.txt)
 packaging=$(sed -n 's/^if(CMAKE_VERSION VERSION_LESS \([0-9.]*\))$/\1/p' cmake/package.cmake)
 presets=$(tr -d ' \n' <CMakePresets.json |
 	sed -n 's/.*"cmakeMinimumRequired":{"major":\([0-9]*\),"minor":\([0-9]*\).*/\1.\2/p')
-{ [ -n "$oldest" ] && [ -n "$packaging" ] && [ -n "$presets" ]; } ||
-	fail "cannot read the CMake versions: '$oldest' '$packaging' '$presets'"
-for doc in README.md HACKING.md; do
-	grep -o 'CMake 3\.[0-9]*' "$doc" | cut -d ' ' -f 2 | sort -u | while read -r named; do
-		case $named in
-		"$oldest" | "$packaging" | "$presets") ;;
-		*) fail "$doc names CMake $named; the build asks for $oldest, $packaging and $presets" ;;
-		esac
-	done
-done
+{ [ -n "$oldest" ] && [ -n "$newest" ] && [ -n "$packaging" ] && [ -n "$presets" ]; } ||
+	fail "cannot read the CMake versions: '$oldest' '$newest' '$packaging' '$presets'"
+same "cpack's policies" "$packaging...$newest" \
+	"$(sed -n 's/^cmake_policy(VERSION \(.*\))$/\1/p' cmake/cpack_project.cmake.in)"
+
+# Each place in the README that names a CMake version, and the version it
+# calls for; the README is read as one line.
+readme=$(tr -s ' \n' '  ' <README.md)
+rest=$readme
+while read -r version place; do
+	named=$(printf '%s' "$readme" | grep -o "$place [0-9][0-9.]*[0-9]" | sed 's/.* //') ||
+		fail "the README no longer says '$place'"
+	same "the README's '$place'" "$version" "$(printf '%s\n' "$named" | sort -u)"
+	rest=$(printf '%s' "$rest" | sed "s/$place [0-9][0-9.]*[0-9]//g")
+done <<END
+$oldest It needs CMake
+$oldest (bullseye), CMake
+$packaging Packaging needs CMake
+$packaging packaging needs CMake
+$presets for its tools and CMake
+$presets # CMake
+END
+tried=$(printf '%s' "$rest" | grep -o 'CMake [0-9][0-9.]*[0-9]' | sed 's/.* //')
+same "the newest CMake the README names as tried" "$newest" "$(printf '%s\n' "$tried" | cut -d . -f 1,2)"
 
 # The cross presets, each named after its toolchain file.
 arches=$(sed -n 's|.*"toolchainFile": ".*/toolchains/\(.*\)\.cmake".*|\1|p' CMakePresets.json | sort)
 [ -n "$arches" ] || fail "no cross presets"
-files=$(find cmake/toolchains -name '*.cmake' ! -name debian-cross.cmake | sed 's|.*/||; s/\.cmake$//' | sort)
-[ "$files" = "$arches" ] || fail "toolchain files: $(flat "$files"), presets: $(flat "$arches")"
-tested=$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* qemu-[a-z0-9]* [a-z0-9_]*"' tests/CMakeLists.txt |
-	cut -d ' ' -f 1 | tr -d '"' | sort)
-[ "$tested" = "$arches" ] || fail "cross tests: $(flat "$tested"), presets: $(flat "$arches")"
-triplets=$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* ' tests/CMakeLists.txt | cut -d ' ' -f 2 |
-	sed 's/^/g++-/' | sort)
-installed=$(grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' tools/check | sort)
-[ "$installed" = "$triplets" ] || fail "tools/check installs $(flat "$installed"), the cross tests need $(flat "$triplets")"
-readme=$(paragraph README.md 'The presets ')
-notes=$(paragraph CHANGELOG.md '- Builds Debian packages for')
-for arch in $arches; do
-	case $readme in *"\`$arch\`"*) ;; *) fail "README.md's list of presets leaves out $arch" ;; esac
-	case $notes in *" $arch"[,\ .]*) ;; *) fail "CHANGELOG.md's architectures leave out $arch" ;; esac
+all=$(printf 'amd64\n%s\n' "$arches" | sort)
+same "the toolchain files" "$arches" \
+	"$(find cmake/toolchains -name '*.cmake' ! -name debian-cross.cmake | sed 's|.*/||; s/\.cmake$//' | sort)"
+same "the cross tests" "$arches" \
+	"$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* qemu-[a-z0-9]* [a-z0-9_]*"' tests/CMakeLists.txt |
+		cut -d ' ' -f 1 | tr -d '"' | sort)"
+same "the cross compilers tools/check installs" \
+	"$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* ' tests/CMakeLists.txt | cut -d ' ' -f 2 | sed 's/^/g++-/' | sort)" \
+	"$(grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' tools/check | sort)"
+same "the README's presets" "$arches" \
+	"$(paragraph README.md 'The presets ' | sed 's/, named after.*//' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)"
+same "the release notes' architectures" "$all" \
+	"$(paragraph CHANGELOG.md '- Builds Debian packages for' | sed 's/.* for //; s/\. *$//' | words)"
+for debian in 12 13; do
+	same "the README's supported architectures of Debian $debian" "$all" \
+		"$(grep "^| Debian $debian[ |]" README.md | cut -d '|' -f 3 | words | sort -u)"
+done
+
+# The README's archives, one for each CPU the build names.
+cat >"$work/machines.cmake" <<END
+include("$source/cmake/elf_machine.cmake")
+foreach(row IN LISTS elf_machines)
+    separate_arguments(row)
+    list(GET row 5 uname)
+    message("\${uname}")
+endforeach()
+END
+version=$(tools/version)
+machines=$("$cmake" -P "$work/machines.cmake" 2>&1 | sort) || fail "elf_machine.cmake: $machines"
+rows=$(grep "^| \`[a-z0-9_]*\`.* | \`epochclock-" README.md) || fail "no uname -m table in the README"
+same "the README's archives" "$(printf '%s\n' "$machines" | sed "s/.*/epochclock-$version-linux-&.tar.gz/")" \
+	"$(printf '%s\n' "$rows" | cut -d '|' -f 3 | tr -d ' `' | sort)"
+printf '%s\n' "$rows" | while read -r row; do
+	machine=$(printf '%s\n' "$row" | sed 's/.*-linux-\(.*\)\.tar\.gz.*/\1/')
+	case $(printf '%s\n' "$row" | cut -d '|' -f 2) in
+	*"\`$machine\`"*) ;;
+	*) fail "the README's row for the $machine archive does not name $machine: $row" ;;
+	esac
 done
 
 # The description, summary and long text, as the package gets it.

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The Debian package as the README builds it, from two clones of the same
 # commit in different directories, at different times and under different
-# umasks: the two must be the same bytes, clean to lintian and hardened.
+# umasks: the two must be the same bytes, clean to lintian and hardened. Its
+# Depends, which dpkg-shlibdeps worked out, is also what the rule for
+# cross-built packages (cmake/deb_depends.cmake) gives for its binary.
 # Usage: release_package_test.sh SOURCE_DIR
 set -eu
 
@@ -40,6 +42,18 @@ for line in 'Position Independent Executable: yes' 'Read-only relocations: yes' 
 	'Immediate binding: yes'; do
 	grep -q "$line" "$work/hardening" || fail "hardening-check: $(cat "$work/hardening")"
 done
+
+# dpkg-shlibdeps, which reads the libraries' symbols files symbol by
+# symbol, is the oracle for the cross packages' rule, which reads them tag
+# by tag.
+cat >"$work/depends.cmake" <<END
+include("$source/cmake/deb_depends.cmake")
+deb_depends("$work/root/usr/bin/epochclock" $(dpkg --print-architecture) readelf depends)
+message("\${depends}")
+END
+worked_out=$("$cmake" -P "$work/depends.cmake" 2>&1) || fail "deb_depends: $worked_out"
+[ "$worked_out" = "$(dpkg-deb -f "$first" Depends)" ] ||
+	fail "dpkg-shlibdeps gives '$(dpkg-deb -f "$first" Depends)', the cross rule '$worked_out'"
 
 # Their presence is the package test's; here, what they say.
 grep -q '^License: Expat' "$work/root/usr/share/doc/epochclock/copyright" || fail "copyright has no licence"
