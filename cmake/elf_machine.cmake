@@ -77,3 +77,19 @@ function(elf_machine binary deb_out uname_out)
     message(FATAL_ERROR "${binary} is for ELF machine ${machine} (${bits} bits, ${order}, "
                         "float ABI ${float}), which is none of the CPUs we build for")
 endfunction()
+
+# In script mode, for the shell tools: with -DBINARY=FILE, prints FILE's
+# Debian architecture and `uname -m` name; without, those of every CPU.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    if(DEFINED BINARY)
+        elf_machine("${BINARY}" deb uname)
+        message("${deb} ${uname}")
+    else()
+        foreach(row IN LISTS elf_machines)
+            separate_arguments(row)
+            list(GET row 4 5 names)
+            string(REPLACE ";" " " names "${names}")
+            message("${names}")
+        endforeach()
+    endif()
+endif()

@@ -39,7 +39,7 @@ paragraph() {
 }
 
 # Words, one per line, sorted.
-words() { tr -s ', ' '\n\n' | sed '/^$/d; /^and$/d' | sort; }
+words() { tr -s ', ' '\n' | sed '/^$/d; /^and$/d' | sort; }
 
 # The CMake versions.
 oldest=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)\.\.\..*/\1/p' CMakeLists.txt)
@@ -84,26 +84,20 @@ same "the cross tests" "$arches" \
 same "the cross compilers tools/check installs" \
 	"$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* ' tests/CMakeLists.txt | cut -d ' ' -f 2 | sed 's/^/g++-/' | sort)" \
 	"$(grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' tools/check | sort)"
+# shellcheck disable=SC2016 # backquotes in a pattern
 same "the README's presets" "$arches" \
 	"$(paragraph README.md 'The presets ' | sed 's/, named after.*//' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)"
 same "the release notes' architectures" "$all" \
 	"$(paragraph CHANGELOG.md '- Builds Debian packages for' | sed 's/.* for //; s/\. *$//' | words)"
 for debian in 12 13; do
 	same "the README's supported architectures of Debian $debian" "$all" \
-		"$(grep "^| Debian $debian[ |]" README.md | cut -d '|' -f 3 | words | sort -u)"
+		"$(grep "^| Debian ${debian}[ |]" README.md | cut -d '|' -f 3 | words | sort -u)"
 done
 
 # The README's archives, one for each CPU the build names.
-cat >"$work/machines.cmake" <<END
-include("$source/cmake/elf_machine.cmake")
-foreach(row IN LISTS elf_machines)
-    separate_arguments(row)
-    list(GET row 5 uname)
-    message("\${uname}")
-endforeach()
-END
 version=$(tools/version)
-machines=$("$cmake" -P "$work/machines.cmake" 2>&1 | sort) || fail "elf_machine.cmake: $machines"
+machines=$("$cmake" -P cmake/elf_machine.cmake 2>&1) || fail "elf_machine.cmake: $machines"
+machines=$(printf '%s\n' "$machines" | cut -d ' ' -f 2 | sort)
 rows=$(grep "^| \`[a-z0-9_]*\`.* | \`epochclock-" README.md) || fail "no uname -m table in the README"
 same "the README's archives" "$(printf '%s\n' "$machines" | sed "s/.*/epochclock-$version-linux-&.tar.gz/")" \
 	"$(printf '%s\n' "$rows" | cut -d '|' -f 3 | tr -d ' `' | sort)"

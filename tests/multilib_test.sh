@@ -37,11 +37,7 @@ archives=$(cd "$work/package" && ls ./*.tar.gz)
 [ "$archives" = "./epochclock-$("$source/tools/version")-linux-i686.tar.gz" ] ||
 	fail "the -m32 archive is named $archives"
 
-cat >"$work/names.cmake" <<END
-include("$source/cmake/elf_machine.cmake")
-elf_machine("$work/build/epochclock" deb uname)
-message("\${deb} \${uname}")
-END
-names=$("$cmake" -P "$work/names.cmake" 2>&1) || fail "elf_machine: $names"
+names=$("$cmake" -DBINARY="$work/build/epochclock" -P "$source/cmake/elf_machine.cmake" 2>&1) ||
+	fail "elf_machine: $names"
 [ "$names" = "i386 i686" ] || fail "the -m32 binary is taken for $names"
 echo "multilib: pass ($archives)"

@@ -9,9 +9,10 @@ source=$1
 version=$2
 . "$(dirname "$0")/harness.sh"
 
-newest=$("$cmake" -DCHANGELOG="$source/CHANGELOG.md" -P "$source/cmake/release_notes.cmake" 2>&1) ||
-	fail "CHANGELOG.md: $newest"
-[ "${newest% *}" = "$version" ] || fail "CHANGELOG.md's newest release is $newest, not $version"
+# The release notes' rule is tools/version's, which tools/release keeps.
+released=$(CMAKE=$cmake "$source/tools/version" --released 2>&1) || fail "$released"
+[ "$released" = "$version" ] || fail "tools/version gives $released, the build $version"
+newest=$("$cmake" -DCHANGELOG="$source/CHANGELOG.md" -P "$source/cmake/release_notes.cmake" 2>&1)
 date=${newest#* }
 
 th=$(grep '^\.TH ' "$source/doc/epochclock.1")
