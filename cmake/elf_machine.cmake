@@ -31,7 +31,8 @@ function(elf_field out hex offset size order)
 endfunction()
 
 # Sets DEB_OUT and UNAME_OUT to the Debian architecture and `uname -m`
-# name of the ELF executable BINARY, and stops if it is none we build for.
+# name of the ELF executable BINARY, both empty if it is none we build for;
+# ELF_MACHINE_READ says what its header gives, for messages.
 function(elf_machine binary deb_out uname_out)
     file(READ "${binary}" hex LIMIT 52 HEX)
     string(SUBSTRING "${hex}" 0 8 magic)
@@ -63,6 +64,10 @@ function(elf_machine binary deb_out uname_out)
             set(float soft)
         endif()
     endif()
+    set(ELF_MACHINE_READ "ELF machine ${machine} (${bits} bits, ${order}, float ABI ${float})"
+        PARENT_SCOPE)
+    set(${deb_out} "" PARENT_SCOPE)
+    set(${uname_out} "" PARENT_SCOPE)
     foreach(row IN LISTS elf_machines)
         separate_arguments(row)
         list(GET row 0 1 2 3 key)
@@ -71,11 +76,8 @@ function(elf_machine binary deb_out uname_out)
             list(GET row 5 uname)
             set(${deb_out} ${deb} PARENT_SCOPE)
             set(${uname_out} ${uname} PARENT_SCOPE)
-            return()
         endif()
     endforeach()
-    message(FATAL_ERROR "${binary} is for ELF machine ${machine} (${bits} bits, ${order}, "
-                        "float ABI ${float}), which is none of the CPUs we build for")
 endfunction()
 
 # In script mode, for the shell tools: with -DBINARY=FILE, prints FILE's
@@ -83,6 +85,9 @@ endfunction()
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     if(DEFINED BINARY)
         elf_machine("${BINARY}" deb uname)
+        if(NOT deb)
+            message(FATAL_ERROR "${BINARY} is for ${ELF_MACHINE_READ}, none of the CPUs we build for")
+        endif()
         message("${deb} ${uname}")
     else()
         foreach(row IN LISTS elf_machines)
