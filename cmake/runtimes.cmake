@@ -27,7 +27,7 @@ function(debian_source out library)
     if(NOT IS_ABSOLUTE "${path}")
         return()
     endif()
-    file(REAL_PATH "${path}" path)
+    get_filename_component(path "${path}" REALPATH)
     execute_process(COMMAND ${DPKG_QUERY} -S "${path}" OUTPUT_VARIABLE owner
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
     if(failed)
