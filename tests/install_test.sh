@@ -71,8 +71,8 @@ check_tree() {
 		fail "the man page has no NAME line"
 	case $unit_dir in
 	"" | OFF) ;;
-	/*) names_binary "$root$unit_dir/epochclock@.service" "$bin_dir/epochclock" ;;
-	*) names_binary "$root/usr/$unit_dir/epochclock@.service" "$bin_dir/epochclock" ;;
+	*) names_binary "$root$(install_dir "$build" EPOCHCLOCK_SYSTEMD_UNIT_DIR /usr)/epochclock@.service" \
+		"$bin_dir/epochclock" ;;
 	esac
 
 	first_frame "$bin" >"$work/installed"
