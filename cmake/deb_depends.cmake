@@ -50,6 +50,9 @@ endfunction()
 # Sets OUT to "pkg (>= version), ..." for BINARY, built for Debian
 # architecture ARCH and read with READELF.
 function(deb_depends binary arch readelf out)
+    # binutils translates "File:" and "Name:"; dpkg-query is read in the
+    # same locale. LC_ALL=C also makes gettext pass over LANGUAGE.
+    set(ENV{LC_ALL} C)
     execute_process(
         COMMAND ${readelf} -V --wide ${binary}
         OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY
@@ -79,6 +82,12 @@ function(deb_depends binary arch readelf out)
             set(library "")
         endif()
     endforeach()
+    # A binary that needs symbol versions needs them of some library: none
+    # found means the dump was not read right, and the package would claim
+    # to need nothing.
+    if(NOT packages AND dump MATCHES "\\.gnu\\.version_r")
+        message(FATAL_ERROR "readelf -V names no library in ${binary}'s version needs")
+    endif()
     list(REMOVE_DUPLICATES packages)
     list(SORT packages)
     set(depends "")

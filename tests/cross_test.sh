@@ -59,7 +59,16 @@ if [ "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)" = 32 ]; 
 		fail "a 32-bit time_t build fails for another reason: $(cat "$work/errors")"
 fi
 
-"$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
+# Packaged in French, where binutils speaks it; the Depends must still be
+# that of the C locale, below.
+french="LANGUAGE=fr LC_ALL=C.UTF-8"
+# shellcheck disable=SC2086 # two settings
+if ! env $french readelf --help 2>&1 | grep -q 'fichier'; then
+	echo "note: readelf speaks no French here; packaging in the C locale"
+	french="LC_ALL=C"
+fi
+# shellcheck disable=SC2086
+env $french "$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 # shellcheck disable=SC2086 # the pattern names one file
 set -- $work/package/epochclock_*.deb
 { [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "not one package: $*"
@@ -79,14 +88,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -x "$deb" "$work/root"
 binary=$work/root/usr/bin/epochclock
 
-# The Depends is what cmake/deb_depends.cmake works out for the binary
-# (tests/deb_depends_test.cmake checks how).
+# The Depends is what cmake/deb_depends.cmake works out for the binary in
+# the C locale (tests/deb_depends_test.cmake checks how).
 cat >"$work/depends.cmake" <<END
 include("$source/cmake/deb_depends.cmake")
 deb_depends("$binary" $arch readelf depends)
 message("\${depends}")
 END
-worked_out=$("$cmake" -P "$work/depends.cmake" 2>&1) || fail "deb_depends: $worked_out"
+worked_out=$(env LC_ALL=C LANGUAGE= "$cmake" -P "$work/depends.cmake" 2>&1) || fail "deb_depends: $worked_out"
 [ "$depends" = "$worked_out" ] || fail "Depends is '$depends', not '$worked_out'"
 check_frames "$binary" 2147483649 9223372036854775807
 

@@ -16,8 +16,11 @@ endif()
 
 # A readelf -V dump naming LIBRARY with TAGS, LIBRARY with TAGS, ...
 function(dump out)
-    set(text "Version needs section '.gnu.version_r' contains 2 entries:\n"
-             " Addr: 0x0000000000000848  Offset: 0x00000848  Link: 7 (.dynstr)\n")
+    set(text "")
+    if(ARGN)
+        set(text "Version needs section '.gnu.version_r' contains 2 entries:\n"
+                 " Addr: 0x0000000000000848  Offset: 0x00000848  Link: 7 (.dynstr)\n")
+    endif()
     foreach(item IN LISTS ARGN)
         if(item MATCHES "\\.so")
             string(APPEND text "  000000: Version: 1  File: ${item}  Cnt: 1\n")
@@ -88,8 +91,8 @@ check(arch_only_tag_unknown "${text}"
 dump(text libfoo.so.1 FOO_1.0)
 check(unknown_library "${text}" "error: needs libfoo.so.1, whose package is not known here")
 # The real armhf binary: its ARM-only C++ tag sets libstdc++6's version.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/deb_depends/armhf-epochclock.readelf text)
-check(real_armhf "${text}" "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libstdc++6 (>= 12.2.0)"
+file(READ ${CMAKE_CURRENT_LIST_DIR}/deb_depends/armhf-epochclock.readelf real_armhf)
+check(real_armhf "${real_armhf}" "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libstdc++6 (>= 12.2.0)"
       libc6.symbols " GLIBC_2.4@GLIBC_2.4 2.4\n GLIBC_2.34@GLIBC_2.34 2.34"
       libstdc++6.symbols
       " GLIBCXX_3.4@GLIBCXX_3.4 4.1.1\n GLIBCXX_3.4.9@GLIBCXX_3.4.9 4.2.1\n GLIBCXX_3.4.11@GLIBCXX_3.4.11 4.4"
@@ -97,3 +100,8 @@ check(real_armhf "${text}" "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libstdc++6 (>= 
 # No symbol versions at all: nothing to depend on.
 dump(text)
 check(none "${text}" "")
+# A dump in another language names libraries in words not looked for: an
+# error, not a package that needs nothing.
+string(REPLACE "File:" "Fichier:" text "${real_armhf}")
+string(REPLACE "Name:" "Nom:" text "${text}")
+check(not_read "${text}" "error: readelf -V names no library")

@@ -12,13 +12,37 @@ cmake=${CMAKE:-cmake}
 # shellcheck disable=SC2034
 cpack=${CPACK:-cpack}
 
+# The work directory is made under TMPDIR, which ctest points into the
+# build tree.
+mkdir -p "${TMPDIR:-/tmp}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# dash runs no EXIT trap when a signal ends the shell: a ctest timeout or
-# Ctrl-C ends the test through exit, which does.
+# dash runs no EXIT trap when a signal ends the shell; these signals end
+# the test through exit, which does.
 trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
+
+# A ctest timeout ends the test with SIGKILL, which no trap sees. A watcher
+# of its own session, which ctest does not end along with the test, waits
+# for the test to be gone, then ends what the test named with
+# outlives_test and removes the work directory. It holds none of the
+# test's output open, so ctest does not wait for it.
+# Where setsid is missing, the watcher is at least no child of the test.
+setsid=""
+! command -v setsid >/dev/null || setsid=setsid
+# shellcheck disable=SC2016,SC2086 # expanded by the watcher; setsid or none
+(
+	exec $setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+		[ ! -f "$2/.outlives" ] || xargs kill -KILL <"$2/.outlives" 2>/dev/null || true
+		rm -rf "$2"' watcher "$$" "$work" </dev/null >/dev/null 2>&1 &
+)
+
+# outlives_test PID...: processes the test starts that are not its
+# children (a server that detaches), for the watcher to end.
+outlives_test() {
+	echo "$@" >>"$work/.outlives"
+}
 
 fail() {
 	echo "FAIL${context:+ ($context)}: $*" >&2
@@ -31,8 +55,8 @@ fail() {
 # under the prefix.
 install_dir() {
 	dir=$(sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt")
-	# GNUInstallDirs leaves these empty in the cache while they take their
-	# defaults.
+	# GNUInstallDirs caches the data root and the directories under it
+	# empty while they take their defaults.
 	if [ -z "$dir" ]; then
 		case $2 in
 		CMAKE_INSTALL_DATAROOTDIR) dir=share ;;

@@ -80,9 +80,10 @@ check_tree() {
 }
 
 # The files under the build tree written after the file $1 was, but for
-# ctest's own logs.
+# ctest's own logs and what the tests make in their TMPDIR.
 written_since() {
-	find "$build" -newer "$1" -type f ! -path "$build/Testing/*" | sed "s|^$build/||" | sort
+	find "$build" -newer "$1" -type f ! -path "$build/Testing/*" ! -path "${TMPDIR:-/nonexistent}/*" |
+		sed "s|^$build/||" | sort
 }
 
 # A private build configured with the cache settings given, installed

@@ -10,12 +10,16 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <regex>
 #include <sstream>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,38 +76,47 @@ std::string output_of(std::vector<std::string> argv)
     return read_some(out.read.get(), 65536, 20s);
 }
 
-// This test program's own path: a program that is surely there to trace,
-// where a build sandbox may hold no /bin/true.
-std::string own_path()
+// The strace the tests run: the one found at configure time, unless the
+// tracing test puts a failing one in its place through STRACE.
+std::string strace()
 {
-    std::string path(4096, '\0');
-    const auto length = readlink("/proc/self/exe", path.data(), path.size());
-    path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-    return path;
+    const char* chosen = std::getenv("STRACE");
+    return chosen != nullptr ? chosen : STRACE;
 }
 
 // Some builders cannot trace: ptrace is refused (a sandbox's seccomp
-// filter, Yama's scope 3) or not implemented (qemu-user, as in an emulated
-// root of another architecture), and there limits on the address space are
-// accepted but not applied. Each says why, there only; where they work
-// these return nothing and the tests run.
+// filter, Yama's scope 3, an AppArmor or SELinux policy) or not implemented
+// (qemu-user, as in an emulated root of another architecture), and there
+// limits on the address space are accepted but not applied. Each says why,
+// there only; where they work these return nothing and the tests run.
 std::optional<std::string> why_tracing_cannot_work()
 {
-    // Tracing this program as it lists no tests, strace says nothing of its
-    // own ("strace: ...") unless it cannot trace. Refused (EPERM) or not
-    // implemented (ENOSYS) is the builder's; any other failure is a fault
-    // here, and fails the test.
-    const auto said = output_of(
-        {STRACE, "-qq", "-o", "/dev/null", own_path(), "--gtest_list_tests", "--gtest_filter=-*"});
-    if (said.find("strace: ") == std::string::npos) {
+    // The kernel's own answer to a child that asks to be traced, as
+    // strace's children do. Refused or not implemented is the builder's
+    // choice; any other answer is a fault here, and fails the test. Once
+    // tracing works, whatever strace then fails at fails the test too.
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : errno);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        ADD_FAILURE() << "the ptrace probe did not run";
+        return "the ptrace probe did not run";
+    }
+    const int error = WEXITSTATUS(status);
+    if (error == 0) {
         return std::nullopt;
     }
-    const bool refused = said.find("Operation not permitted") != std::string::npos ||
-                         said.find("Function not implemented") != std::string::npos;
-    if (!refused) {
-        ADD_FAILURE() << "strace fails for another reason than a refused ptrace: " << said;
+    const std::map<int, std::string> refusals{
+        {EPERM, "EPERM"}, {EACCES, "EACCES"}, {ENOSYS, "ENOSYS"}};
+    const auto refusal = refusals.find(error);
+    if (refusal == refusals.end()) {
+        ADD_FAILURE() << "ptrace fails with " << std::strerror(error) << ", not as a refusal";
+        return std::string("ptrace fails with ") + std::strerror(error);
     }
-    return "strace cannot trace here (ptrace refused or not implemented): " + said;
+    return "tracing cannot work here: ptrace answers " + refusal->second + " (" +
+           std::strerror(error) + ")";
 }
 
 std::optional<std::string> why_address_limits_cannot_work()
@@ -293,7 +306,7 @@ TEST(Harness, EndingATracerEndsTheClockItTraces)
     pid_t traced = 0;
     {
         Launch launch = clock_to(file.get());
-        launch.argv = {STRACE, "-qq", "-o", "/dev/null", EPOCHCLOCK};
+        launch.argv = {strace(), "-qq", "-o", "/dev/null", EPOCHCLOCK};
         Child tracer(launch);
         ASSERT_TRUE(eventually([&] { return frames_so_far(recording) >= 1; }));
         const auto children = children_of(tracer.pid());
@@ -465,7 +478,7 @@ void expect_frames_written_whole(Output output, const std::vector<std::string>& 
     Fd* writer = output == Output::Pipe ? &pipe.write : &terminal.slave;
 
     Launch launch = clock_to(output == Output::File ? file.get() : writer->get());
-    launch.argv = {STRACE, "-qq", "-o", log};
+    launch.argv = {strace(), "-qq", "-o", log};
     launch.argv.insert(launch.argv.end(), wrapper.begin(), wrapper.end());
     launch.argv.emplace_back(EPOCHCLOCK);
     Child tracer(launch);

@@ -48,7 +48,7 @@ check() {
 	grep -q "$5" "$work/out" || fail "$1: no '$5' in: $(cat "$work/out")"
 }
 
-install='apt-get install -y -qq --no-install-recommends cmake'
+install='apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=1800 cmake'
 check "without apt" 1000 : '' 'building needs CMake;'
 grep -q '(CMake [0-9][0-9.]* or later)' "$work/out" || fail "without apt: it names no CMake version: $(cat "$work/out")"
 check "root with apt" 0 with_apt "apt-get update -qq\n$install" 'Installing: cmake$'

@@ -60,6 +60,8 @@ printf 'set -g default-shell /bin/sh\n' >"$work/tmux.conf"
 t -u -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
 	"seq 1 200; exec env ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='$FIXED_CLOCK_LIBRARY' FIXED_CLOCK=$shown '$clock'" \; \
 	set-option -g remain-on-exit on
+# The server detaches from the test; it goes with it all the same.
+outlives_test "$(t display -p '#{pid}')"
 eventually shows_value || fail "line 8 never showed the timestamp"
 
 expected_banner=$("$oracle" --banner)
