@@ -5,8 +5,8 @@
 # are those of the OpenSSF Compiler Options Hardening Guide for C and C++
 # that fit a small program, each where the compiler has it. Flags a user
 # passes in CMAKE_CXX_FLAGS reach the compiler ahead of these; a
-# _FORTIFY_SOURCE level among them is kept. Included before any target is
-# made.
+# _FORTIFY_SOURCE level there or in an optimised build type's flags is
+# kept. Included before any target is made.
 
 option(EPOCHCLOCK_HARDENING
        "Add the project's hardening flags; OFF leaves hardening to the caller's flags" ON)
@@ -81,7 +81,8 @@ set(hardening_compile -fstack-protector-strong -Wformat -Werror=format-security
 # with the optimiser, which every build type named above turns on. Undefined
 # first, so that a level the compiler sets itself is replaced, not redefined
 # with a warning.
-if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+if(NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_RELEASE} ${CMAKE_CXX_FLAGS_RELWITHDEBINFO} ${CMAKE_CXX_FLAGS_MINSIZEREL}"
+   MATCHES "_FORTIFY_SOURCE")
     fortify_level(level)
     list(APPEND hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level})
 endif()

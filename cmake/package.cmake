@@ -23,9 +23,10 @@ set(CPACK_PACKAGE_CONTACT "${EPOCHCLOCK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen terminal clock showing the UNIX time")
 string(
     CONCAT CPACK_PACKAGE_DESCRIPTION
-    "epochclock fills the terminal with the word UNIX in block letters and,\n"
-    "under it, the current UNIX time: the whole seconds since 1970-01-01\n"
-    "00:00:00 UTC. It redraws the screen once a second until interrupted.\n"
+    "epochclock clears the terminal, draws the word UNIX in block letters\n"
+    "and, under it, the current UNIX time: the whole seconds since\n"
+    "1970-01-01 00:00:00 UTC, leap seconds not counted. It redraws the\n"
+    "screen once a second until interrupted.\n"
     "It reads no arguments, environment or keyboard, and writes the same\n"
     "frames to a file or a pipe.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

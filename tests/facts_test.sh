@@ -8,9 +8,9 @@
 #    cmake_minimum_required and of cpack's cmake_policy); it names no other;
 #  - the architectures: the cross presets, their toolchain files, the cross
 #    tests, the cross compilers tools/check installs, the README's list of
-#    presets, its supported systems for Debian 12 and for Debian 13, and
-#    the release notes' list are the same set, amd64 added where a list
-#    names every architecture;
+#    presets, its supported systems for Debian 13 (and for Debian 12,
+#    riscv64 aside), and the release notes' list are the same set, amd64
+#    added where a list names every architecture;
 #  - the README's `uname -m` table names one archive for each CPU of
 #    cmake/elf_machine.cmake, the one the build names for it;
 #  - the test package describes the clock as cmake/package.cmake does.
@@ -89,10 +89,11 @@ same "the README's presets" "$arches" \
 	"$(paragraph README.md 'The presets ' | sed 's/, named after.*//' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)"
 same "the release notes' architectures" "$all" \
 	"$(paragraph CHANGELOG.md '- Builds Debian packages for' | sed 's/.* for //; s/\. *$//' | words)"
-for debian in 12 13; do
-	same "the README's supported architectures of Debian $debian" "$all" \
-		"$(grep "^| Debian ${debian}[ |]" README.md | cut -d '|' -f 3 | words | sort -u)"
-done
+# Debian 12 had no riscv64 release: the README names it for Debian 13 alone.
+same "the README's supported architectures of Debian 12" "$(printf '%s\n' "$all" | grep -vx riscv64)" \
+	"$(grep "^| Debian 12[ |]" README.md | cut -d '|' -f 3 | words | sort -u)"
+same "the README's supported architectures of Debian 13" "$all" \
+	"$(grep "^| Debian 13[ |]" README.md | cut -d '|' -f 3 | words | sort -u)"
 
 # The README's archives, one for each CPU the build names.
 version=$(tools/version)
