@@ -17,9 +17,9 @@ package_in() {
 		cd "$1"
 		umask "$2"
 		unset SOURCE_DATE_EPOCH
-		{ "$cmake" -S . -B build/local -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
-			"$cmake" --build build/local &&
-			"$cpack" --config build/local/CPackConfig.cmake -B build/package; } >"$1.log" 2>&1
+		{ "$cmake" -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+			"$cmake" --build build/deb &&
+			"$cpack" --config build/deb/CPackConfig.cmake -B build/package; } >"$1.log" 2>&1
 	) || fail "packaging in $1 failed: $(tail -n 20 "$1.log")"
 	set -- "$1"/build/package/epochclock_*.deb
 	[ -f "$1" ] || fail "no package in $1"
