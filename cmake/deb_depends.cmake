@@ -11,11 +11,19 @@ set(deb_package_of_libm.so.6 libc6)
 set(deb_package_of_libstdc++.so.6 libstdc++6)
 set(deb_package_of_libgcc_s.so.1 libgcc-s1)
 
+# Symbol versions of ARM alone, which the symbols files of an amd64 build
+# machine do not list, with the version of the package that brought each
+# as Debian 12's own armel and armhf symbols files give it.
+set(deb_arm_only_tags
+    "libstdc++6 CXXABI_ARM_1.3.3 4.4"
+    "libgcc-s1 GCC_3.3.4 3.3.4"
+    "libgcc-s1 GCC_3.5 3.5"
+    "libgcc-s1 GLIBC_2.0 4.2")
+
 # The version of PACKAGE that introduced symbol version TAG, from the
-# symbols file of the target's cross library package where there is one
-# (it also knows tags of that architecture alone, like ARM's GCC_3.5), else
-# of the package itself. A glibc or libgcc tag known to neither is as old as
-# its number.
+# symbols file of the target's cross library package where there is one,
+# else of the package itself, else from the ARM tags above. A glibc or
+# libgcc tag known to none is as old as its number.
 function(deb_version_of_tag package arch tag out)
     foreach(candidate ${package}-${arch}-cross ${package})
         execute_process(
@@ -30,13 +38,22 @@ function(deb_version_of_tag package arch tag out)
             endif()
         endif()
     endforeach()
+    foreach(row IN LISTS deb_arm_only_tags)
+        separate_arguments(row)
+        list(GET row 0 1 key)
+        if(key STREQUAL "${package};${tag}")
+            list(GET row 2 version)
+            set(${out} ${version} PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
     if(tag MATCHES "^(GLIBC|GCC)_([0-9.]+)$")
         set(${out} ${CMAKE_MATCH_2} PARENT_SCOPE)
         return()
     endif()
     # A tag of this architecture alone that no symbols file here lists (the
-    # cross C++ library ships none), such as CXXABI_ARM_1.3.3: the version of
-    # the library the binary was linked against surely has it.
+    # cross C++ library ships none) and the table above does not know: the
+    # version of the library the binary was linked against surely has it.
     execute_process(
         COMMAND dpkg-query -W -f=\${Version} ${package}-${arch}-cross
         OUTPUT_VARIABLE linked OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET

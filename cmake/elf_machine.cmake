@@ -31,8 +31,11 @@ function(elf_field out hex offset size order)
 endfunction()
 
 # Sets DEB_OUT and UNAME_OUT to the Debian architecture and `uname -m`
-# name of the ELF executable BINARY, both empty if it is none we build for;
-# ELF_MACHINE_READ says what its header gives, for messages.
+# name of the ELF executable BINARY, both empty if its machine is none we
+# build for; ELF_MACHINE_READ says what its header gives, for messages. A
+# machine we build for with another class, byte order or float ABI (x32,
+# big-endian aarch64) is an error: no name of ours fits it, and a guess
+# from elsewhere would be one of ours.
 function(elf_machine binary deb_out uname_out)
     file(READ "${binary}" hex LIMIT 52 HEX)
     string(SUBSTRING "${hex}" 0 8 magic)
@@ -64,20 +67,30 @@ function(elf_machine binary deb_out uname_out)
             set(float soft)
         endif()
     endif()
-    set(ELF_MACHINE_READ "ELF machine ${machine} (${bits} bits, ${order}, float ABI ${float})"
-        PARENT_SCOPE)
-    set(${deb_out} "" PARENT_SCOPE)
-    set(${uname_out} "" PARENT_SCOPE)
+    set(read "ELF machine ${machine} (${bits} bits, ${order}, float ABI ${float})")
+    set(ELF_MACHINE_READ "${read}" PARENT_SCOPE)
+    set(known_machine FALSE)
     foreach(row IN LISTS elf_machines)
         separate_arguments(row)
         list(GET row 0 1 2 3 key)
+        list(GET row 0 listed_machine)
+        if(machine EQUAL listed_machine)
+            set(known_machine TRUE)
+        endif()
         if(key STREQUAL "${machine};${bits};${order};${float}")
             list(GET row 4 deb)
             list(GET row 5 uname)
             set(${deb_out} ${deb} PARENT_SCOPE)
             set(${uname_out} ${uname} PARENT_SCOPE)
+            return()
         endif()
     endforeach()
+    if(known_machine)
+        message(FATAL_ERROR "${binary} is for ${read}: we build for that machine, but not with "
+                            "that class, byte order or float ABI")
+    endif()
+    set(${deb_out} "" PARENT_SCOPE)
+    set(${uname_out} "" PARENT_SCOPE)
 endfunction()
 
 # In script mode, for the shell tools: with -DBINARY=FILE, prints FILE's

@@ -13,9 +13,12 @@ function(runtime_macro out header macro)
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-# Sets OUT to the Debian source package, and its version, of the package
-# that holds the library the compiler links as LIBRARY; empty off Debian.
-function(debian_source out library)
+# Sets OUT to the Debian source package SOURCE (a regular expression) and
+# its version that the library the compiler links as LIBRARY was built
+# from; empty off Debian. A cross toolchain's package is built from a
+# source of its own (cross-toolchain-base, gcc-12-cross) out of the real
+# one, which its Built-Using field names.
+function(debian_source out library source_name)
     set(${out} "" PARENT_SCOPE)
     find_program(DPKG_QUERY dpkg-query)
     if(NOT DPKG_QUERY)
@@ -34,6 +37,12 @@ function(debian_source out library)
         return()
     endif()
     string(REGEX REPLACE ":[^:]*$" "" package "${owner}")
+    execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${Built-Using}" ${package}
+                    OUTPUT_VARIABLE built_using OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(built_using MATCHES "(^|, )(${source_name}) \\(= ([^)]+)\\)")
+        set(${out} "${CMAKE_MATCH_2} ${CMAKE_MATCH_3} (built into ${package})" PARENT_SCOPE)
+        return()
+    endif()
     execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${source:Package} \${source:Version}" ${package}
                     OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     set(${out} "${source} (source of ${package})" PARENT_SCOPE)
@@ -50,9 +59,9 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     runtime_macro(libstdcxx_release cstddef _GLIBCXX_RELEASE)
     set(gcc "GCC ${libstdcxx_release}")
 endif()
-debian_source(glibc_source libc.a)
-debian_source(libstdcxx_source libstdc++.a)
-debian_source(libgcc_source libgcc.a)
+debian_source(glibc_source libc.a glibc)
+debian_source(libstdcxx_source libstdc++.a "gcc-[0-9]+")
+debian_source(libgcc_source libgcc.a "gcc-[0-9]+")
 
 set(EPOCHCLOCK_RUNTIMES "- ${glibc}\n- libstdc++ and libgcc of ${gcc}\n")
 if(glibc_source OR libstdcxx_source OR libgcc_source)

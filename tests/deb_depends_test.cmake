@@ -81,18 +81,34 @@ check(cross_first "${text}" "libstdc++6 (>= 11)" libstdc++6-armhf-cross.symbols
 # number; libm and the dynamic loader are glibc's.
 dump(text libgcc_s.so.1 GCC_3.5 libm.so.6 GLIBC_2.29 ld-linux-armhf.so.3 GLIBC_2.4)
 check(by_number "${text}" "libc6 (>= 2.29), libgcc-s1 (>= 3.5)")
-# A C++ tag of one architecture alone, which no symbols file lists: the
-# upstream version of the cross library linked against.
-dump(text libstdc++.so.6 CXXABI_ARM_1.3.3)
+# A C++ tag of one architecture alone that neither a symbols file here nor
+# the ARM table knows: the upstream version of the cross library linked
+# against.
+dump(text libstdc++.so.6 CXXABI_NEW_1.0)
 check(arch_only_tag "${text}" "libstdc++6 (>= 12.2.0)" libstdc++6-armhf-cross.version
       "12.2.0-14cross1")
 check(arch_only_tag_unknown "${text}"
-      "error: No symbols file here says which version of libstdc++6 brought CXXABI_ARM_1.3.3")
+      "error: No symbols file here says which version of libstdc++6 brought CXXABI_NEW_1.0")
+# ARM's own tags, with no symbols file here, as Debian's armel and armhf
+# symbols files give them (the lines saved in debian12-arm.symbols).
+set(library_of_libstdc++6 libstdc++.so.6)
+set(library_of_libgcc-s1 libgcc_s.so.1)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/deb_depends/debian12-arm.symbols saved)
+foreach(line IN LISTS saved)
+    if(line MATCHES "^# (libstdc\\+\\+6|libgcc-s1) (armhf|armel)$")
+        set(package ${CMAKE_MATCH_1})
+        set(arch ${CMAKE_MATCH_2})
+    elseif(line MATCHES "^ ([A-Z_]+_[0-9.]+)@[^ ]+ ([^ ]+)$")
+        dump(text ${library_of_${package}} ${CMAKE_MATCH_1})
+        check(debian_${package}_${arch}_${CMAKE_MATCH_1} "${text}" "${package} (>= ${CMAKE_MATCH_2})")
+    endif()
+endforeach()
 dump(text libfoo.so.1 FOO_1.0)
 check(unknown_library "${text}" "error: needs libfoo.so.1, whose package is not known here")
-# The real armhf binary: its ARM-only C++ tag sets libstdc++6's version.
+# The real armhf binary: its ARM-only C++ tag is as old as its newest
+# GLIBCXX one.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/deb_depends/armhf-epochclock.readelf real_armhf)
-check(real_armhf "${real_armhf}" "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libstdc++6 (>= 12.2.0)"
+check(real_armhf "${real_armhf}" "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libstdc++6 (>= 4.4)"
       libc6.symbols " GLIBC_2.4@GLIBC_2.4 2.4\n GLIBC_2.34@GLIBC_2.34 2.34"
       libstdc++6.symbols
       " GLIBCXX_3.4@GLIBCXX_3.4 4.1.1\n GLIBCXX_3.4.9@GLIBCXX_3.4.9 4.2.1\n GLIBCXX_3.4.11@GLIBCXX_3.4.11 4.4"

@@ -61,6 +61,17 @@ if [ -n "$glibc" ]; then
 		fail "the NOTICE does not name glibc $glibc: $(cat "$work/$name/share/doc/epochclock/NOTICE")"
 fi
 
+# Its corresponding sources are the Debian sources of those versions of
+# glibc and GCC (not a cross toolchain's own source, which holds neither).
+notice=$work/$name/share/doc/epochclock/NOTICE
+if grep -q 'Debian source packages' "$notice"; then
+	glibc=$(sed -n 's/^- the GNU C Library \([0-9.]*\)$/\1/p' "$notice")
+	gcc=$(sed -n 's/^- libstdc++ and libgcc of GCC \([0-9.]*\)$/\1/p' "$notice")
+	grep -q "^- glibc $glibc-" "$notice" || fail "the NOTICE names no source of glibc $glibc: $(cat "$notice")"
+	[ "$(grep -c "^- gcc-${gcc%%.*} $gcc-" "$notice")" -eq 2 ] ||
+		fail "the NOTICE names no source of GCC $gcc for libstdc++ and libgcc: $(cat "$notice")"
+fi
+
 # Nothing to load: no interpreter and no shared library.
 ! readelf -l "$binary" | grep -q INTERP || fail "it asks for an interpreter: $(readelf -l "$binary" | grep -A1 INTERP)"
 ! readelf -d "$binary" | grep -q NEEDED || fail "it needs shared libraries: $(readelf -d "$binary" | grep NEEDED)"

@@ -1,0 +1,62 @@
+#!/bin/sh
+# What cmake/elf_machine.cmake names a binary for, from crafted ELF headers:
+# the CPUs we build for by name; a machine we build for with another class,
+# byte order or float ABI is refused, naming what was read; a machine we do
+# not build for is named by nothing.
+# Usage: elf_machine_test.sh SOURCE_DIR
+set -eu
+
+source=$1
+. "$(dirname "$0")/harness.sh"
+
+# header FILE CLASS DATA MACHINE FLAGS: the first 52 bytes of an ELF
+# executable (the rest of a 64-bit header is not read): class 1 or 2, data
+# 1 (LE) or 2 (BE), the 16-bit machine and 32-bit flags in that order.
+header() {
+	file=$1 class=$2 data=$3 machine=$4 flags=$5
+	if [ "$data" = 1 ]; then
+		m=$(printf '\\%03o\\%03o' $((machine & 255)) $((machine >> 8)))
+		f=$(printf '\\%03o\\%03o\\%03o\\%03o' $((flags & 255)) $((flags >> 8 & 255)) \
+			$((flags >> 16 & 255)) $((flags >> 24)))
+	else
+		m=$(printf '\\%03o\\%03o' $((machine >> 8)) $((machine & 255)))
+		f=$(printf '\\%03o\\%03o\\%03o\\%03o' $((flags >> 24)) $((flags >> 16 & 255)) \
+			$((flags >> 8 & 255)) $((flags & 255)))
+	fi
+	# Flags sit at byte 36 in a 32-bit header, 48 in a 64-bit one.
+	pad=$(printf '%*s' $((class == 1 ? 12 : 24)) '' | sed 's/ /\\000/g')
+	tail=$(printf '%*s' $((class == 1 ? 12 : 0)) '' | sed 's/ /\\000/g')
+	# shellcheck disable=SC2059 # the escapes are made above
+	printf "\\177ELF\\$(printf '%03o' "$class")\\$(printf '%03o' "$data")\\001\\000\\000\\000\\000\\000\\000\\000\\000\\000\\002\\000$m\\001\\000\\000\\000$pad$f$tail" >"$file"
+	[ "$(wc -c <"$file")" -ge 52 ] || fail "header $*: $(wc -c <"$file") bytes"
+}
+
+# check NAME CLASS DATA MACHINE FLAGS EXPECTED: EXPECTED is what
+# elf_machine.cmake prints, or "error: WORDS" for a refusal saying WORDS.
+check() {
+	name=$1 expected=$6
+	header "$work/$name" "$2" "$3" "$4" "$5"
+	if said=$("$cmake" -DBINARY="$work/$name" -P "$source/cmake/elf_machine.cmake" 2>&1); then
+		[ "$said" = "$expected" ] || fail "$name: named '$said', not '$expected'"
+	else
+		said=$(echo "$said" | tr -s ' \n' '  ')
+		case $expected in
+		"error: "*) case $said in *"${expected#error: }"*) ;; *) fail "$name: refused with: $said" ;; esac ;;
+		*) fail "$name: refused with: $said" ;;
+		esac
+	fi
+}
+
+# Where the table of cases' CPUs come from: what `file` and the ELF
+# specification give, not the table in elf_machine.cmake.
+check x86-64 2 1 62 0 "amd64 x86_64"
+check aarch64 2 1 183 0 "arm64 aarch64"
+check armhf 1 1 40 $((0x5000400)) "armhf armv7l"
+check armel 1 1 40 $((0x5000200)) "armel armv5tel"
+check i386 1 1 3 0 "i386 i686"
+check s390x 2 2 22 0 "s390x s390x"
+check x32 1 1 62 0 "error: ELF machine 62 (32 bits, LE, float ABI -): we build for that machine"
+check aarch64-be 2 2 183 0 "error: ELF machine 183 (64 bits, BE, float ABI -): we build for that machine"
+check arm-no-float-abi 1 1 40 $((0x5000000)) "error: ELF machine 40 (32 bits, LE, float ABI -): we build for that machine"
+check sparc64 2 2 43 0 "error: ELF machine 43 (64 bits, BE, float ABI -), none of the CPUs we build for"
+echo "elf_machine: pass"
