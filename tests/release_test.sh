@@ -1,10 +1,15 @@
 #!/bin/sh
-# tools/release from two clones of the commit, in different directories and
-# under umasks 022 and 077: the same SHA256SUMS, which sha256sum -c accepts
-# in each. Then its refusals, each leaving build/release/ as it was: a tree
-# with changes (listed), a missing cross compiler (a stand-in that fails as
-# a missing one does, named with its Debian package), and a version without
-# release notes.
+# tools/release from two clones of the commit, in different directories:
+# one under umask 022, the other with --sign and in a hostile environment
+# (umask 077, compiler and linker flags, another compiler and generator, a
+# SOURCE_DATE_EPOCH, a French locale, another time zone, and a PATH whose
+# cmake fails): the same SHA256SUMS, which sha256sum -c accepts in each,
+# and a signature that OpenSSH verifies and that a changed SHA256SUMS
+# fails. Then its refusals, each leaving build/release/ as it was: a tree
+# with changes (listed), a missing cross compiler (named with its Debian
+# package), a version without release notes, a version the man page does
+# not give, and a build that fails after others have been made, whose logs
+# are kept where it says.
 # Usage: release_test.sh SOURCE_DIR
 set -eu
 
@@ -12,43 +17,91 @@ source=$1
 context=release
 . "$(dirname "$0")/harness.sh"
 
-# release_in DIR UMASK: a clone of the commit at DIR, released there.
+# release_in DIR COMMAND...: a clone of the commit at DIR, released there
+# by COMMAND.
 release_in() {
-	git clone -q "$source" "$1"
-	(cd "$1" && umask "$2" && unset SOURCE_DATE_EPOCH && tools/release) >"$1.log" 2>&1 ||
-		fail "tools/release in $1: $(tail -n 30 "$1.log")"
-	(cd "$1/build/release" && sha256sum -c --quiet SHA256SUMS) || fail "sha256sum -c in $1"
+	dir=$1
+	shift
+	git clone -q "$source" "$dir"
+	(cd "$dir" && "$@") >"$dir.log" 2>&1 || fail "tools/release in $dir: $(tail -n 30 "$dir.log")"
+	(cd "$dir/build/release" && sha256sum -c --quiet SHA256SUMS) || fail "sha256sum -c in $dir"
 }
-release_in "$work/one" 022
-release_in "$work/elsewhere/two" 077
-cmp -s "$work/one/build/release/SHA256SUMS" "$work/elsewhere/two/build/release/SHA256SUMS" ||
-	fail "two releases differ: $(diff "$work/one/build/release/SHA256SUMS" "$work/elsewhere/two/build/release/SHA256SUMS")"
-[ "$(wc -l <"$work/one/build/release/SHA256SUMS")" -eq 17 ] ||
-	fail "SHA256SUMS lists: $(cat "$work/one/build/release/SHA256SUMS")"
+
+# A hostile environment: all that tools/release must not let in.
+mkdir "$work/hostile"
+printf '#!/bin/sh\necho "a cmake that is not the one" >&2\nexit 1\n' >"$work/hostile/cmake"
+chmod +x "$work/hostile/cmake"
+hostile() {
+	umask 077
+	env PATH="$work/hostile:$PATH" CXXFLAGS='-O0 -fno-stack-protector' LDFLAGS=-Wl,-z,lazy CXX=clang++ \
+		CMAKE_GENERATOR='Unix Makefiles' SOURCE_DATE_EPOCH=1 LANGUAGE=fr LC_ALL=C.UTF-8 \
+		TZ=Pacific/Kiritimati "$@"
+}
+ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/key"
+
+one=$work/one
+two=$work/elsewhere/two
+release_in "$one" sh -c 'umask 022 && tools/release'
+release_in "$two" hostile tools/release --sign "$work/key"
+cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
+	fail "two releases differ: $(diff "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS")"
+[ "$(wc -l <"$one/build/release/SHA256SUMS")" -eq 19 ] ||
+	fail "SHA256SUMS lists: $(cat "$one/build/release/SHA256SUMS")"
+unreadable=$(find "$two/build/release/" -type f ! -perm -444)
+[ -z "$unreadable" ] || fail "not readable by all: $unreadable"
+
+# The signature, as a downloader checks it.
+echo "releases@epochclock $(cat "$work/key.pub")" >"$work/allowed_signers"
+verify() {
+	ssh-keygen -Y verify -f "$work/allowed_signers" -I releases@epochclock -n file \
+		-s "$two/build/release/SHA256SUMS.sig" <"$1" >"$work/verify.log" 2>&1
+}
+verify "$two/build/release/SHA256SUMS" || fail "the signature does not verify: $(cat "$work/verify.log")"
+sed '1s/^./0/' "$two/build/release/SHA256SUMS" >"$work/changed"
+! verify "$work/changed" || fail "a changed SHA256SUMS verifies"
 
 # refused NAME TEXT: tools/release in the first clone fails, says TEXT, and
 # leaves build/release/ as it was.
 refused() {
-	(cd "$work/one" && tools/release) >"$work/$1.log" 2>&1 && fail "$1: released"
+	(cd "$one" && tools/release) >"$work/$1.log" 2>&1 && fail "$1: released"
 	grep -q -- "$2" "$work/$1.log" || fail "$1: fails without saying '$2': $(tail -n 10 "$work/$1.log")"
-	if ! (cd "$work/one/build/release" && sha256sum -c --quiet SHA256SUMS) >/dev/null 2>&1 ||
-		! cmp -s "$work/one/build/release/SHA256SUMS" "$work/elsewhere/two/build/release/SHA256SUMS"; then
+	if ! (cd "$one/build/release" && sha256sum -c --quiet SHA256SUMS) >/dev/null 2>&1 ||
+		! cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS"; then
 		fail "$1: build/release/ changed"
 	fi
 }
+# commit MESSAGE: commits what the first clone changed, as a release is of
+# a commit; undo goes back one.
+commit() { git -C "$one" -c user.name=test -c user.email=test@example.invalid commit -q -am "$1"; }
+undo() { git -C "$one" reset -q --hard HEAD~1; }
 
-echo new >"$work/one/new-file"
-echo changed >>"$work/one/README.md"
+echo new >"$one/new-file"
+echo changed >>"$one/README.md"
 refused changed-tree 'new-file'
 grep -q 'README.md' "$work/changed-tree.log" || fail "the refusal does not list README.md"
-(cd "$work/one" && git checkout -q README.md && rm new-file)
+(cd "$one" && git checkout -q README.md && rm new-file)
 
-mkdir "$work/bin"
-printf '#!/bin/sh\necho "s390x-linux-gnu-g++: not found" >&2\nexit 127\n' >"$work/bin/s390x-linux-gnu-g++"
-chmod +x "$work/bin/s390x-linux-gnu-g++"
-PATH=$work/bin:$PATH refused no-compiler 'apt-get install g++-s390x-linux-gnu'
+sed -i 's/^set(cross_triple .*)/set(cross_triple s390x-nowhere-linux-gnu)/' "$one/cmake/toolchains/s390x.cmake"
+commit 'a cross compiler that is not there'
+refused no-compiler 'apt-get install g++-s390x-nowhere-linux-gnu'
+undo
 
-(cd "$work/one" && sed -i 's/^    VERSION .*/    VERSION 99.0.0/' CMakeLists.txt &&
-	git -c user.name=test -c user.email=test@example.invalid commit -q -am 'a version without notes')
+sed -i 's/^    VERSION .*/    VERSION 99.0.0/' "$one/CMakeLists.txt"
+commit 'a version without notes'
 refused no-release-notes "newest release is .*, not 99.0.0"
-echo "release: pass ($(wc -l <"$work/one/build/release/SHA256SUMS") files)"
+sed -i '0,/^## /s/^## .*/## 99.0.0 (2026-12-17)\n\n- Nothing yet.\n\n&/' "$one/CHANGELOG.md"
+commit 'notes, but the old version elsewhere'
+refused version-elsewhere "the version check fails"
+undo
+undo
+
+# The arm64 builds come after amd64's: a flag the compiler does not know
+# makes them fail once those are made.
+echo 'string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-such-flag")' >>"$one/cmake/toolchains/arm64.cmake"
+commit 'an arm64 build that fails'
+refused failing-build 'the arm64 build failed'
+kept=$(sed -n 's/^release: the logs are kept in //p' "$work/failing-build.log")
+{ [ -f "$kept/amd64.log" ] && [ -f "$kept/arm64.log" ]; } ||
+	fail "the failing release kept no logs: $(tail -n 5 "$work/failing-build.log")"
+undo
+echo "release: pass ($(wc -l <"$one/build/release/SHA256SUMS") files)"

@@ -11,7 +11,10 @@ clock=$1
 oracle=$2
 tmux=${TMUX_PROGRAM:-tmux}
 . "$(dirname "$0")/harness.sh"
-socket=$work/socket
+# The socket's path, relative to the work directory, stays within the 107
+# bytes a socket's name may have, however deep the build tree is.
+cd "$work"
+socket=socket
 shown=1234567890
 trap '"$tmux" -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
