@@ -1,19 +1,8 @@
 # What a built binary is for, read from its ELF header rather than from the
 # compiler's name or a toolchain file, which flags such as -m32 override.
 
-# The CPUs we build for: the ELF machine number, class (32 or 64 bits),
-# byte order (LE or BE) and ARM float ABI (hard, soft or -), then the
-# Debian architecture and what `uname -m` says where the binary runs:
-# armhf's baseline is ARMv7, armel's ARMv5TE, i386's the i686.
-set(elf_machines
-    "62 64 LE - amd64 x86_64"
-    "183 64 LE - arm64 aarch64"
-    "40 32 LE soft armel armv5tel"
-    "40 32 LE hard armhf armv7l"
-    "3 32 LE - i386 i686"
-    "21 64 LE - ppc64el ppc64le"
-    "243 64 LE - riscv64 riscv64"
-    "22 64 BE - s390x s390x")
+# The CPUs we build for, with their ELF identity, are those of the table.
+include(${CMAKE_CURRENT_LIST_DIR}/architectures.cmake)
 
 # Sets OUT to the header field of SIZE bytes at OFFSET, as a number, from
 # the header's bytes in HEX (two digits a byte) in byte ORDER.
@@ -70,16 +59,17 @@ function(elf_machine binary deb_out uname_out)
     set(read "ELF machine ${machine} (${bits} bits, ${order}, float ABI ${float})")
     set(ELF_MACHINE_READ "${read}" PARENT_SCOPE)
     set(known_machine FALSE)
-    foreach(row IN LISTS elf_machines)
-        separate_arguments(row)
-        list(GET row 0 1 2 3 key)
-        list(GET row 0 listed_machine)
+    foreach(row IN LISTS EPOCHCLOCK_ARCHITECTURES)
+        foreach(field machine bits order float)
+            architecture_field("${row}" ${field} listed_${field})
+        endforeach()
         if(machine EQUAL listed_machine)
             set(known_machine TRUE)
         endif()
-        if(key STREQUAL "${machine};${bits};${order};${float}")
-            list(GET row 4 deb)
-            list(GET row 5 uname)
+        if("${machine};${bits};${order};${float}" STREQUAL
+           "${listed_machine};${listed_bits};${listed_order};${listed_float}")
+            architecture_field("${row}" deb deb)
+            architecture_field("${row}" uname uname)
             set(${deb_out} ${deb} PARENT_SCOPE)
             set(${uname_out} ${uname} PARENT_SCOPE)
             return()
@@ -103,11 +93,10 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
         endif()
         message("${deb} ${uname}")
     else()
-        foreach(row IN LISTS elf_machines)
-            separate_arguments(row)
-            list(GET row 4 5 names)
-            string(REPLACE ";" " " names "${names}")
-            message("${names}")
+        foreach(row IN LISTS EPOCHCLOCK_ARCHITECTURES)
+            architecture_field("${row}" deb deb)
+            architecture_field("${row}" uname uname)
+            message("${deb} ${uname}")
         endforeach()
     endif()
 endif()

@@ -4,12 +4,13 @@
 # its static build and release archive (static_test.sh).
 # Usage: cross_test.sh ARCH TRIPLET QEMU MACHINE SOURCE_DIR EXPECTED_FRAME
 # ARCH is a Debian architecture we build for, other than amd64, TRIPLET its cross
-# compiler's and QEMU the qemu-user emulator that runs it (given by the
-# tests' CMakeLists.txt, not read from the toolchain files, so the test
-# does not lean on what it checks); the preset named ARCH is built as the
-# README tells, but into a private directory, so that the developer's own
-# build/ARCH is neither used nor touched. MACHINE and EXPECTED_FRAME are as
-# static_test.sh takes them.
+# compiler's and QEMU the qemu-user emulator that runs it, as
+# cmake/architectures gives them; what the package is named for is read
+# back from the binary's ELF header, so a row whose identity is another's
+# fails here. The preset named ARCH is built as the README tells, but into
+# a private directory, so that the developer's own build/ARCH is neither
+# used nor touched. MACHINE and EXPECTED_FRAME are as static_test.sh takes
+# them.
 set -eu
 
 arch=$1

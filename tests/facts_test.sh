@@ -6,13 +6,13 @@
 #    (CMakePresets.json); the newest it names, as tried, is of the newest
 #    CMake whose policies the build takes (the upper ends of
 #    cmake_minimum_required and of cpack's cmake_policy); it names no other;
-#  - the architectures: the cross presets, their toolchain files, the cross
-#    tests, the cross compilers tools/check installs, the README's list of
-#    presets, its supported systems for Debian 13 (and for Debian 12,
-#    riscv64 aside), and the release notes' list are the same set, amd64
-#    added where a list names every architecture;
+#  - the architectures: those of cmake/architectures, the cross presets,
+#    the README's list of presets and of their compilers, its supported
+#    systems for Debian 13 (and for Debian 12, riscv64 aside), and the
+#    release notes' list are the same set, amd64 left out where a list
+#    names the cross ones;
 #  - the README's `uname -m` table names one archive for each CPU of
-#    cmake/elf_machine.cmake, the one the build names for it;
+#    cmake/architectures, the one the build names for it;
 #  - the test package describes the clock as cmake/package.cmake does.
 # The version and release date have a test of their own (version_test.sh).
 # Usage: facts_test.sh SOURCE_DIR
@@ -72,21 +72,18 @@ END
 tried=$(printf '%s' "$rest" | grep -o 'CMake [0-9][0-9.]*[0-9]' | sed 's/.* //')
 same "the newest CMake the README names as tried" "$newest" "$(printf '%s\n' "$tried" | cut -d . -f 1,2)"
 
-# The cross presets, each named after its toolchain file.
-arches=$(sed -n 's|.*"toolchainFile": ".*/toolchains/\(.*\)\.cmake".*|\1|p' CMakePresets.json | sort)
-[ -n "$arches" ] || fail "no cross presets"
-all=$(printf 'amd64\n%s\n' "$arches" | sort)
-same "the toolchain files" "$arches" \
-	"$(find cmake/toolchains -name '*.cmake' ! -name debian-cross.cmake | sed 's|.*/||; s/\.cmake$//' | sort)"
-same "the cross tests" "$arches" \
-	"$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* qemu-[a-z0-9]* [a-z0-9_]*"' tests/CMakeLists.txt |
-		cut -d ' ' -f 1 | tr -d '"' | sort)"
-same "the cross compilers tools/check installs" \
-	"$(grep -o '"[a-z0-9]* [a-z0-9_]*-linux-gnu[a-z]* ' tests/CMakeLists.txt | cut -d ' ' -f 2 | sed 's/^/g++-/' | sort)" \
-	"$(grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' tools/check | sort)"
+# The architectures of the table, and the cross presets, one for each but
+# amd64's.
+all=$(awk '!/^#/ && NF { print $1 }' cmake/architectures | sort)
+arches=$(printf '%s\n' "$all" | grep -vx amd64)
+same "the cross presets" "$arches" \
+	"$(grep -B 2 '"inherits": "cross"' CMakePresets.json | sed -n 's/.*"name": "\(.*\)".*/\1/p' | sort)"
 # shellcheck disable=SC2016 # backquotes in a pattern
 same "the README's presets" "$arches" \
 	"$(paragraph README.md 'The presets ' | sed 's/, named after.*//' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)"
+same "the README's cross compilers" \
+	"$(awk '!/^#/ && NF && $1 != "amd64" { print "g++-" $3 }' cmake/architectures | sort)" \
+	"$(paragraph README.md 'The presets ' | grep -o 'g++-[a-z0-9_]*-linux-gnu[a-z]*' | sort)"
 same "the release notes' architectures" "$all" \
 	"$(paragraph CHANGELOG.md '- Builds Debian packages for' | sed 's/.* for //; s/\. *$//' | words)"
 # Debian 12 had no riscv64 release: the README names it for Debian 13 alone.

@@ -81,7 +81,7 @@ refused changed-tree 'new-file'
 grep -q 'README.md' "$work/changed-tree.log" || fail "the refusal does not list README.md"
 (cd "$one" && git checkout -q README.md && rm new-file)
 
-sed -i 's/^set(cross_triple .*)/set(cross_triple s390x-nowhere-linux-gnu)/' "$one/cmake/toolchains/s390x.cmake"
+sed -i 's/ s390x-linux-gnu / s390x-nowhere-linux-gnu /' "$one/cmake/architectures"
 commit 'a cross compiler that is not there'
 refused no-compiler 'apt-get install g++-s390x-nowhere-linux-gnu'
 undo
@@ -97,7 +97,9 @@ undo
 
 # The arm64 builds come after amd64's: a flag the compiler does not know
 # makes them fail once those are made.
-echo 'string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-such-flag")' >>"$one/cmake/toolchains/arm64.cmake"
+echo 'if(EPOCHCLOCK_ARCHITECTURE STREQUAL arm64)
+    string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-such-flag")
+endif()' >>"$one/cmake/toolchains/debian-cross.cmake"
 commit 'an arm64 build that fails'
 refused failing-build 'the arm64 build failed'
 kept=$(sed -n 's/^release: the logs are kept in //p' "$work/failing-build.log")
