@@ -2,9 +2,11 @@
 # archive of a static build: `cpack` in a configured build directory, or
 # `cpack --preset release` (or static, or a cross preset).
 
-# The package's copyright file and changelog, and the rebuilt archive that
-# makes it reproducible, come from CPack's pre- and post-build scripts,
-# which CMake 3.19 brought; older CMake builds and installs without it.
+# The package's copyright file, changelog and architecture, and the rebuilt
+# archive that makes it reproducible, come from CPack's pre- and post-build
+# scripts, and the release archive from its External generator's script
+# handed what it made, which CMake 3.19 brought; older CMake builds and
+# installs without them.
 if(CMAKE_VERSION VERSION_LESS 3.19)
     message(STATUS "Debian packaging with cpack needs CMake 3.19 or later; not offered")
     set(EPOCHCLOCK_PACKAGING OFF)
@@ -30,12 +32,26 @@ string(
     "It reads no arguments, environment or keyboard, and writes the same\n"
     "frames to a file or a pipe.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-# A dynamic build is for Debian. A static one is for the release archive of
-# its CPU, named when cpack starts, from the binary built.
+# A dynamic build is for Debian (cmake/deb_package.cmake). A static one is
+# for the release archive of its CPU (cmake/release_archive.cmake), which
+# takes what the install puts in place but the systemd unit.
 set(CPACK_GENERATOR DEB)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_package.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_package.cmake)
 if(EPOCHCLOCK_STATIC)
-    set(CPACK_GENERATOR TGZ)
+    set(CPACK_GENERATOR External)
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/release_archive.cmake)
+    set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};epochclock;Unspecified;/")
 endif()
+# What the build knows that those scripts need; cpack hands each CPACK_
+# variable to them.
+set(CPACK_EPOCHCLOCK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_EPOCHCLOCK_BINDIR ${CMAKE_INSTALL_BINDIR})
+set(CPACK_EPOCHCLOCK_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_EPOCHCLOCK_CXX_COMPILER ${CMAKE_CXX_COMPILER})
+set(CPACK_EPOCHCLOCK_CROSSCOMPILING ${CMAKE_CROSSCOMPILING})
+set(CPACK_EPOCHCLOCK_READELF ${CMAKE_READELF})
 
 # `cpack --config CPackSourceConfig.cmake` packs the source tree: without
 # git's data, build/ or this build directory. The patterns are matched
@@ -59,22 +75,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # Native builds have dpkg-shlibdeps work out the dependencies; cross
-# builds work them out from the binary's symbol versions (deb_depends.cmake)
-# when cpack starts, where the package's architecture is also set.
+# builds work them out from the binary's symbol versions (deb_depends.cmake).
 if(NOT CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-
-# cpack runs three scripts of ours, each of which says what it does: one as
-# it starts, one once the files are staged, one on what it made.
-configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
-               ${PROJECT_BINARY_DIR}/cpack_project.cmake.in @ONLY)
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/cpack_project.cmake
-     INPUT ${PROJECT_BINARY_DIR}/cpack_project.cmake.in)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project.cmake)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/deb_stage.cmake.in
-               ${PROJECT_BINARY_DIR}/deb_stage.cmake @ONLY)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/deb_stage.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_repack.cmake)
 
 include(CPack)

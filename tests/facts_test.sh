@@ -49,8 +49,10 @@ presets=$(tr -d ' \n' <CMakePresets.json |
 	sed -n 's/.*"cmakeMinimumRequired":{"major":\([0-9]*\),"minor":\([0-9]*\).*/\1.\2/p')
 { [ -n "$oldest" ] && [ -n "$newest" ] && [ -n "$packaging" ] && [ -n "$presets" ]; } ||
 	fail "cannot read the CMake versions: '$oldest' '$newest' '$packaging' '$presets'"
-same "cpack's policies" "$packaging...$newest" \
-	"$(sed -n 's/^cmake_policy(VERSION \(.*\))$/\1/p' cmake/cpack_project.cmake.in)"
+for script in cmake/deb_package.cmake cmake/release_archive.cmake; do
+	same "cpack's policies in $script" "$packaging...$newest" \
+		"$(sed -n 's/^cmake_policy(VERSION \(.*\))$/\1/p' "$script")"
+done
 
 # Each place in the README that names a CMake version, and the version it
 # calls for; the README is read as one line.

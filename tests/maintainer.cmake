@@ -1,5 +1,6 @@
-# The maintainer checks, included by tests/CMakeLists.txt when
-# EPOCHCLOCK_MAINTAINER_CHECKS is on (the dev and strict presets turn it on).
+# The maintainer checks, label maintainer, included by tests/CMakeLists.txt
+# when EPOCHCLOCK_DEVELOPER_MODE is on (the dev and strict presets turn it
+# on).
 
 # The version and release date that the docs, the man page and the test
 # package's changelog give are the project's.
@@ -78,3 +79,5 @@ if(CMAKE_EXPORT_COMPILE_COMMANDS)
 else()
     skipped_test(tidy "the compile commands it reads, which CMAKE_EXPORT_COMPILE_COMMANDS=ON writes")
 endif()
+
+set_tests_properties(version facts format shellcheck tidy PROPERTIES LABELS maintainer)
