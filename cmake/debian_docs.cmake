@@ -1,6 +1,8 @@
 # Makes the Debian package's copyright file and changelog from LICENSE and
-# CHANGELOG.md, so that each text is kept in one place only.
-# Included with SOURCE_DIR, OUTPUT_DIR and MAINTAINER set.
+# CHANGELOG.md, so that each text is kept in one place only: for CPack's
+# package (cmake/deb_package.cmake), included with SOURCE_DIR, OUTPUT_DIR
+# and MAINTAINER set, and for the test packaging's debian/ (with
+# -DDEBIAN_REVISION=-1 -DCOMPRESS=OFF, as a script).
 
 # Machine-readable copyright: the licence's notice and text from LICENSE,
 # the text indented by one space and its empty lines written " .".
@@ -59,7 +61,7 @@ foreach(line IN LISTS notes)
         endif()
         set(version "${CMAKE_MATCH_1}")
         set(date "${CMAKE_MATCH_2}")
-        string(APPEND changelog "epochclock (${version}) unstable; urgency=medium\n\n")
+        string(APPEND changelog "epochclock (${version}${DEBIAN_REVISION}) unstable; urgency=medium\n\n")
     elseif(version AND line MATCHES "^- (.*)$")
         string(APPEND changelog "  * ${CMAKE_MATCH_1}\n")
     elseif(version AND line MATCHES "^  +(.*)$")
@@ -71,4 +73,6 @@ if(NOT changelog)
     message(FATAL_ERROR "CHANGELOG.md has no release heading")
 endif()
 file(WRITE ${OUTPUT_DIR}/changelog "${changelog}")
-execute_process(COMMAND gzip -9nf ${OUTPUT_DIR}/changelog COMMAND_ERROR_IS_FATAL ANY)
+if(NOT DEFINED COMPRESS OR COMPRESS)
+    execute_process(COMMAND gzip -9nf ${OUTPUT_DIR}/changelog COMMAND_ERROR_IS_FATAL ANY)
+endif()

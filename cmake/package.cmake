@@ -22,15 +22,11 @@ set(CPACK_PACKAGE_VENDOR "The epochclock authors")
 set(EPOCHCLOCK_MAINTAINER "The epochclock authors <nobody@epochclock.invalid>"
     CACHE STRING "The Debian package's Maintainer field")
 set(CPACK_PACKAGE_CONTACT "${EPOCHCLOCK_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen terminal clock showing the UNIX time")
-string(
-    CONCAT CPACK_PACKAGE_DESCRIPTION
-    "epochclock clears the terminal, draws the word UNIX in block letters\n"
-    "and, under it, the current UNIX time: the whole seconds since\n"
-    "1970-01-01 00:00:00 UTC, leap seconds not counted. It redraws the\n"
-    "screen once a second until interrupted.\n"
-    "It reads no arguments, environment or keyboard, and writes the same\n"
-    "frames to a file or a pipe.")
+# The description: its first line the summary, the rest the long text, as
+# the test packaging's control file gets it too (tests/debhelper_test.sh).
+file(STRINGS ${PROJECT_SOURCE_DIR}/dist/description description)
+list(POP_FRONT description CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+list(JOIN description "\n" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # A dynamic build is for Debian (cmake/deb_package.cmake). A static one is
 # for the release archive of its CPU (cmake/release_archive.cmake), which

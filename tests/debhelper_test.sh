@@ -1,7 +1,8 @@
 #!/bin/sh
 # A distribution packager's build: the release tarball, unpacked with the
 # minimal debian/ directory of tests/debian (plain dh with the cmake build
-# system), built by dpkg-buildpackage as an unprivileged user (nobody when
+# system; its description, copyright file and changelog made from the
+# project's own texts), built by dpkg-buildpackage as an unprivileged user (nobody when
 # run as root) with HOME=/nonexistent and no terminal. With "check" the
 # tests run under dh_auto_test, blhc finds no flag missing from the build
 # log and lintian finds no error or warning beyond the one every new
@@ -29,6 +30,18 @@ top=$(basename "$tarball" .tar.gz)
 [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$work"
 as_builder tar -xzf "$tarball" -C "$work"
 as_builder cp -R "$work/$top/tests/debian" "$work/$top/debian"
+# What debian/ holds of the project's own texts is made from them: the
+# description, and the copyright file and changelog, as the project's
+# package makes them.
+{
+	printf 'Description: %s\n' "$(head -n 1 "$work/$top/dist/description")"
+	sed '1d; s/^/ /' "$work/$top/dist/description"
+} >"$work/description"
+as_builder sh -c 'cat "$1" >>"$2"' sh "$work/description" "$work/$top/debian/control"
+maintainer=$(sed -n 's/^Maintainer: //p' "$work/$top/debian/control")
+as_builder "$cmake" -DSOURCE_DIR="$work/$top" -DOUTPUT_DIR="$work/$top/debian" -DMAINTAINER="$maintainer" \
+	-DDEBIAN_REVISION=-1 -DCOMPRESS=OFF -P "$work/$top/cmake/debian_docs.cmake" >"$work/docs.log" 2>&1 ||
+	fail "debian_docs.cmake: $(cat "$work/docs.log")"
 
 options=""
 [ "$mode" = nocheck ] && options=nocheck

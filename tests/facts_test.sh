@@ -12,8 +12,7 @@
 #    release notes' list are the same set, amd64 left out where a list
 #    names the cross ones;
 #  - the README's `uname -m` table names one archive for each CPU of
-#    cmake/architectures, the one the build names for it;
-#  - the test package describes the clock as cmake/package.cmake does.
+#    cmake/architectures, the one the build names for it.
 # The version and release date have a test of their own (version_test.sh).
 # Usage: facts_test.sh SOURCE_DIR
 set -eu
@@ -108,12 +107,4 @@ printf '%s\n' "$rows" | while read -r row; do
 	*) fail "the README's row for the $machine archive does not name $machine: $row" ;;
 	esac
 done
-
-# The description, summary and long text, as the package gets it.
-summary=$(sed -n 's/^set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "\(.*\)")$/\1/p' cmake/package.cmake)
-long=$(sed -n '/^    CONCAT CPACK_PACKAGE_DESCRIPTION$/,/)$/p' cmake/package.cmake |
-	sed -n 's/^ *"\(.*\)"\(\\n\)\{0,1\})\{0,1\}$/\1/p' | sed 's/\\n$//')
-control=$(sed -n '/^Description: /,$p' tests/debian/control)
-[ "$control" = "$(printf 'Description: %s\n%s' "$summary" "$(echo "$long" | sed 's/^/ /')")" ] ||
-	fail "tests/debian/control describes it as: $control; cmake/package.cmake: $summary / $long"
 echo "facts: pass"

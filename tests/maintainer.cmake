@@ -10,9 +10,9 @@ add_test(NAME version COMMAND ${shell_test} ${CMAKE_CURRENT_SOURCE_DIR}/version_
 # What more than one file says agrees with its home.
 add_test(NAME facts COMMAND ${shell_test} ${CMAKE_CURRENT_SOURCE_DIR}/facts_test.sh ${PROJECT_SOURCE_DIR})
 
-find_tool(CLANG_FORMAT_PROGRAM clang-format clang-format)
-find_tool(CLANG_TIDY_PROGRAM clang-tidy clang-tidy)
-find_tool(SHELLCHECK_PROGRAM shellcheck shellcheck)
+find_tool(CLANG_FORMAT_PROGRAM clang-format)
+find_tool(CLANG_TIDY_PROGRAM clang-tidy)
+find_tool(SHELLCHECK_PROGRAM shellcheck)
 
 # The sources follow the checked-in .clang-format and .clang-tidy.
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.[ch]pp

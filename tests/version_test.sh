@@ -1,7 +1,7 @@
 #!/bin/sh
 # The project's version, from project(VERSION), is the one the release
-# notes, the man page, the test package's changelog and the docs give; the
-# man page is dated on the day of that release.
+# notes, the man page and the docs give; the man page is dated on the day
+# of that release.
 # Usage: version_test.sh SOURCE_DIR VERSION
 set -eu
 
@@ -18,16 +18,6 @@ date=${newest#* }
 th=$(grep '^\.TH ' "$source/doc/epochclock.1")
 [ "$th" = ".TH EPOCHCLOCK 1 $date \"epochclock $version\" \"User Commands\"" ] ||
 	fail "the man page's title line is '$th', not of $version on $date"
-
-first=$(head -n 1 "$source/tests/debian/changelog")
-case $first in
-"epochclock ($version-"*) ;;
-*) fail "tests/debian/changelog starts '$first', not with $version" ;;
-esac
-# The first entry's trailer line, " -- NAME <ADDRESS>  DATE".
-signed=$(grep -m 1 '^ -- ' "$source/tests/debian/changelog" | sed 's/.*>  //')
-[ "$(date -u -d "$signed" +%F 2>/dev/null)" = "$date" ] ||
-	fail "tests/debian/changelog's first entry is dated '$signed', not $date"
 
 # Any version the docs name, in a file name or as the project's.
 for doc in README.md HACKING.md; do
