@@ -37,6 +37,7 @@ as_builder cp -R "$work/$top/tests/debian" "$work/$top/debian"
 	printf 'Description: %s\n' "$(head -n 1 "$work/$top/dist/description")"
 	sed '1d; s/^/ /' "$work/$top/dist/description"
 } >"$work/description"
+# shellcheck disable=SC2016 # expanded by the inner shell
 as_builder sh -c 'cat "$1" >>"$2"' sh "$work/description" "$work/$top/debian/control"
 maintainer=$(sed -n 's/^Maintainer: //p' "$work/$top/debian/control")
 as_builder "$cmake" -DSOURCE_DIR="$work/$top" -DOUTPUT_DIR="$work/$top/debian" -DMAINTAINER="$maintainer" \
