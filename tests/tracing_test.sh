@@ -39,7 +39,10 @@ echo 'strace: exec: Operation not permitted' >&2
 exit 1
 END
 chmod +x "$work/strace"
-if STRACE=$work/strace "$program_test" --gtest_filter="$tracing" >"$work/failing" 2>&1; then
+# The pipe and the terminal see at once that no frame comes; the file
+# would wait out its deadline.
+failing='Outputs/OneWritePerFrame.FromTheFirstFrameOn/Pipe:Outputs/OneWritePerFrame.FromTheFirstFrameOn/Terminal'
+if STRACE=$work/strace "$program_test" --gtest_filter="$failing" >"$work/failing" 2>&1; then
 	fail "with ptrace allowed, a failing strace passed the tracing tests: $(cat "$work/failing")"
 fi
 ! grep -q 'SKIPPED' "$work/failing" ||
