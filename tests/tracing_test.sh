@@ -8,7 +8,7 @@ set -eu
 program_test=$1
 no_ptrace=$2
 . "$(dirname "$0")/harness.sh"
-tracing='OneWritePerFrame*:Harness.EndingATracerEndsTheClockItTraces'
+tracing='*OneWritePerFrame*:Harness.EndingATracerEndsTheClockItTraces'
 # LeakSanitizer stops the world with ptrace; its check has no place here.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 export ASAN_OPTIONS
