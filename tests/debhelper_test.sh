@@ -25,34 +25,41 @@ as_builder() {
 	setsid -w "$@"
 }
 
-tarball=$("$source/tools/release-tarball" "$work")
+# As root the build runs as nobody, who may not reach a work directory in
+# a build tree under root's home: it builds in a directory of its own.
+build=$work
+if [ "$(id -u)" -eq 0 ]; then
+	build=$(mktemp -d /tmp/epochclock-debhelper.XXXXXX)
+	removed_with_test "$build"
+	chown nobody:nogroup "$build"
+fi
+tarball=$("$source/tools/release-tarball" "$build")
 top=$(basename "$tarball" .tar.gz)
-[ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$work"
-as_builder tar -xzf "$tarball" -C "$work"
-as_builder cp -R "$work/$top/tests/debian" "$work/$top/debian"
+as_builder tar -xzf "$tarball" -C "$build"
+as_builder cp -R "$build/$top/tests/debian" "$build/$top/debian"
 # What debian/ holds of the project's own texts is made from them: the
 # description, and the copyright file and changelog, as the project's
 # package makes them.
 {
-	printf 'Description: %s\n' "$(head -n 1 "$work/$top/dist/description")"
-	sed '1d; s/^/ /' "$work/$top/dist/description"
-} >"$work/description"
+	printf 'Description: %s\n' "$(head -n 1 "$build/$top/dist/description")"
+	sed '1d; s/^/ /' "$build/$top/dist/description"
+} >"$build/description"
 # shellcheck disable=SC2016 # expanded by the inner shell
-as_builder sh -c 'cat "$1" >>"$2"' sh "$work/description" "$work/$top/debian/control"
-maintainer=$(sed -n 's/^Maintainer: //p' "$work/$top/debian/control")
-as_builder "$cmake" -DSOURCE_DIR="$work/$top" -DOUTPUT_DIR="$work/$top/debian" -DMAINTAINER="$maintainer" \
-	-DDEBIAN_REVISION=-1 -DCOMPRESS=OFF -P "$work/$top/cmake/debian_docs.cmake" >"$work/docs.log" 2>&1 ||
+as_builder sh -c 'cat "$1" >>"$2"' sh "$build/description" "$build/$top/debian/control"
+maintainer=$(sed -n 's/^Maintainer: //p' "$build/$top/debian/control")
+as_builder "$cmake" -DSOURCE_DIR="$build/$top" -DOUTPUT_DIR="$build/$top/debian" -DMAINTAINER="$maintainer" \
+	-DDEBIAN_REVISION=-1 -DCOMPRESS=OFF -P "$build/$top/cmake/debian_docs.cmake" >"$work/docs.log" 2>&1 ||
 	fail "debian_docs.cmake: $(cat "$work/docs.log")"
 
 options=""
 [ "$mode" = nocheck ] && options=nocheck
-if ! (cd "$work/$top" && as_builder env -i HOME=/nonexistent PATH=/usr/bin:/bin LC_ALL=C \
+if ! (cd "$build/$top" && as_builder env -i HOME=/nonexistent PATH=/usr/bin:/bin LC_ALL=C \
 	DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -b -us -uc -d) >"$work/build.log" 2>&1 </dev/null; then
 	tail -n 60 "$work/build.log" >&2
 	fail "dpkg-buildpackage failed"
 fi
 
-set -- "$work"/epochclock_*.deb
+set -- "$build"/epochclock_*.deb
 { [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "no one package: $*"
 deb=$1
 dpkg-deb -c "$deb" >"$work/contents"

@@ -16,7 +16,13 @@ cpack=${CPACK:-cpack}
 # build tree.
 mkdir -p "${TMPDIR:-/tmp}"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Removes the work directory and what the test named with
+# removed_with_test.
+end_work() {
+	[ ! -f "$work/.removed" ] || xargs rm -rf <"$work/.removed"
+	rm -rf "$work"
+}
+trap end_work EXIT
 # dash runs no EXIT trap when a signal ends the shell; these signals end
 # the test through exit, which does.
 trap 'exit 143' TERM
@@ -26,7 +32,7 @@ trap 'exit 129' HUP
 # A ctest timeout ends the test with SIGKILL, which no trap sees. A watcher
 # of its own session, which ctest does not end along with the test, waits
 # for the test to be gone, then ends what the test named with
-# outlives_test and removes the work directory. It holds none of the
+# outlives_test and removes what end_work does. It holds none of the
 # test's output open, so ctest does not wait for it.
 # Where setsid is missing, the watcher is at least no child of the test.
 setsid=""
@@ -35,6 +41,7 @@ setsid=""
 (
 	exec $setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
 		[ ! -f "$2/.outlives" ] || xargs kill -KILL <"$2/.outlives" 2>/dev/null || true
+		[ ! -f "$2/.removed" ] || xargs rm -rf <"$2/.removed"
 		rm -rf "$2"' watcher "$$" "$work" </dev/null >/dev/null 2>&1 &
 )
 
@@ -42,6 +49,12 @@ setsid=""
 # children (a server that detaches), for the watcher to end.
 outlives_test() {
 	echo "$@" >>"$work/.outlives"
+}
+
+# removed_with_test DIR: a directory the test had to make outside its work
+# directory, removed with it.
+removed_with_test() {
+	echo "$1" >>"$work/.removed"
 }
 
 fail() {
