@@ -32,7 +32,12 @@ function(dump out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-set(fixtures ${CMAKE_CURRENT_BINARY_DIR}/deb_depends_cases)
+# The cases' files go where the tests make theirs (TMPDIR, in the build
+# tree), not among the build's own files.
+set(fixtures $ENV{TMPDIR}/deb_depends_cases)
+if(NOT DEFINED ENV{TMPDIR})
+    set(fixtures ${CMAKE_CURRENT_BINARY_DIR}/deb_depends_cases)
+endif()
 set(failures 0)
 
 # check(NAME DUMP EXPECTED [FILE CONTENT]...): with the files given (the

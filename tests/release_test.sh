@@ -57,7 +57,7 @@ verify() {
 		-s "$two/build/release/SHA256SUMS.sig" <"$1" >"$work/verify.log" 2>&1
 }
 verify "$two/build/release/SHA256SUMS" || fail "the signature does not verify: $(cat "$work/verify.log")"
-sed '1s/^./0/' "$two/build/release/SHA256SUMS" >"$work/changed"
+{ cat "$two/build/release/SHA256SUMS" && echo changed; } >"$work/changed"
 ! verify "$work/changed" || fail "a changed SHA256SUMS verifies"
 
 # refused NAME TEXT: tools/release in the first clone fails, says TEXT, and
