@@ -47,8 +47,8 @@ check() {
 	fi
 }
 
-# Where the table of cases' CPUs come from: what `file` and the ELF
-# specification give, not the table in elf_machine.cmake.
+# The cases' machine numbers and flags are the ELF format's own, as file(1)
+# names them, not read from cmake/architectures.
 check x86-64 2 1 62 0 "amd64 x86_64"
 check aarch64 2 1 183 0 "arm64 aarch64"
 check armhf 1 1 40 $((0x5000400)) "armhf armv7l"

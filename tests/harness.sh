@@ -5,7 +5,7 @@
 # A test that needs more on exit or on failure sets its own trap or fail
 # after sourcing this. $cmake and $cpack are those that configured the
 # tests (from CMAKE and CPACK), else those on the PATH. install_dir says
-# where an install puts a kind of file.
+# where an install puts a kind of file; eventually polls with a deadline.
 
 # shellcheck disable=SC2034 # for the tests that source this
 cmake=${CMAKE:-cmake}
@@ -55,6 +55,16 @@ outlives_test() {
 # directory, removed with it.
 removed_with_test() {
 	echo "$1" >>"$work/.removed"
+}
+
+# eventually COMMAND...: polls for up to 30 seconds until it succeeds.
+eventually() {
+	tries=0
+	until "$@"; do
+		tries=$((tries + 1))
+		[ "$tries" -lt 300 ] || return 1
+		sleep 0.1
+	done
 }
 
 fail() {

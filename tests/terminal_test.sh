@@ -30,16 +30,6 @@ t() {
 	"$tmux" -S "$socket" "$@"
 }
 
-# Polls for up to 20 seconds until the command succeeds.
-eventually() {
-	tries=0
-	until "$@"; do
-		tries=$((tries + 1))
-		[ "$tries" -lt 200 ] || return 1
-		sleep 0.1
-	done
-}
-
 screen_line() {
 	t capture-pane -p | sed -n "${1}p"
 }

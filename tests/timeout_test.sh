@@ -27,16 +27,6 @@ left_running() {
 	done
 }
 
-# Polls for up to 30 seconds until the command succeeds.
-eventually() {
-	tries=0
-	until "$@"; do
-		tries=$((tries + 1))
-		[ "$tries" -lt 300 ] || return 1
-		sleep 0.1
-	done
-}
-
 tmux_started() { left_running | grep -q tmux; }
 nothing_left() { [ -z "$(left_running)" ] && [ -z "$(ls -A "$work/t")" ]; }
 
