@@ -1,15 +1,20 @@
-# Reads cmake/architectures, the table of the CPUs we build for: sets
+# Reads cmake/architectures.txt, the table of the CPUs we build for: sets
 # EPOCHCLOCK_ARCHITECTURES to its rows (its lines, fields split by spaces)
-# and ARCHITECTURE_FIELDS to the names of the fields, in their order.
+# and ARCHITECTURE_FIELDS to the names of the fields, as its first row
+# gives them.
 
-set(ARCHITECTURE_FIELDS deb uname triplet qemu machine bits order float)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures EPOCHCLOCK_ARCHITECTURES REGEX "^[a-z]")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt EPOCHCLOCK_ARCHITECTURES REGEX "^[a-z]")
+list(POP_FRONT EPOCHCLOCK_ARCHITECTURES ARCHITECTURE_FIELDS)
+string(REGEX REPLACE " +" ";" ARCHITECTURE_FIELDS "${ARCHITECTURE_FIELDS}")
 
 # Sets OUT to FIELD (one of ARCHITECTURE_FIELDS) of the row ROW, a line of
 # the table.
 function(architecture_field row field out)
     string(REGEX REPLACE " +" ";" row "${row}")
     list(FIND ARCHITECTURE_FIELDS ${field} at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "cmake/architectures.txt has no field ${field}")
+    endif()
     list(GET row ${at} value)
     set(${out} ${value} PARENT_SCOPE)
 endfunction()
@@ -25,5 +30,21 @@ function(architecture deb field out)
             return()
         endif()
     endforeach()
-    message(FATAL_ERROR "cmake/architectures has no architecture ${deb}")
+    message(FATAL_ERROR "cmake/architectures.txt has no architecture ${deb}")
 endfunction()
+
+# Each CPU's package and archive are named after its Debian architecture
+# and its `uname -m` name: two rows with one name would make two files of
+# one name.
+foreach(field deb uname)
+    set(names "")
+    foreach(row IN LISTS EPOCHCLOCK_ARCHITECTURES)
+        architecture_field("${row}" ${field} name)
+        list(FIND names "${name}" seen)
+        if(NOT seen EQUAL -1)
+            message(FATAL_ERROR "cmake/architectures.txt names ${field} ${name} twice; each row "
+                                "needs a ${field} of its own, which names its files")
+        endif()
+        list(APPEND names ${name})
+    endforeach()
+endforeach()

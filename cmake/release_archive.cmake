@@ -14,7 +14,7 @@ set(binary "${staged}/${CPACK_EPOCHCLOCK_BINDIR}/epochclock")
 elf_machine("${binary}" deb machine)
 if(NOT machine)
     message(FATAL_ERROR "epochclock is built for ${ELF_MACHINE_READ}, which has no release "
-                        "archive name: cmake/architectures lists those we build for")
+                        "archive name: cmake/architectures.txt lists those we build for")
 endif()
 set(name "epochclock-${CPACK_PACKAGE_VERSION}-linux-${machine}")
 set(top "${CPACK_TOPLEVEL_DIRECTORY}/archive")

@@ -1,24 +1,21 @@
 #!/bin/sh
 # The clock built for another Debian architecture with its cross compiler,
-# run under qemu-user with that target's libraries; then its package; then
-# its static build and release archive (static_test.sh).
-# Usage: cross_test.sh ARCH TRIPLET QEMU MACHINE SOURCE_DIR EXPECTED_FRAME
-# ARCH is a Debian architecture we build for, other than amd64, TRIPLET its cross
-# compiler's and QEMU the qemu-user emulator that runs it, as
-# cmake/architectures gives them; what the package is named for is read
-# back from the binary's ELF header, so a row whose identity is another's
-# fails here. The preset named ARCH is built as the README tells, but into
-# a private directory, so that the developer's own build/ARCH is neither
-# used nor touched. MACHINE and EXPECTED_FRAME are as static_test.sh takes
-# them.
+# run under qemu-user with that target's libraries; then its package.
+# Usage: cross_test.sh ARCH TRIPLET QEMU SOURCE_DIR EXPECTED_FRAME
+# ARCH is a Debian architecture we build for, other than amd64, TRIPLET its
+# cross compiler's and QEMU the qemu-user emulator that runs it, as
+# cmake/architectures.txt gives them; what the package is named for is
+# read back from the binary's ELF header, so a row whose identity is
+# another's fails here. It is configured as the README tells, with no
+# preset (but with Ninja), into a private directory. EXPECTED_FRAME prints
+# the frame of a value.
 set -eu
 
 arch=$1
 triple=$2
 qemu=$3
-machine=$4
-source=$5
-oracle=$6
+source=$4
+oracle=$5
 context=$arch
 . "$(dirname "$0")/harness.sh"
 
@@ -42,7 +39,7 @@ check_frames() {
 
 cd "$source"
 build=$work/build
-"$cmake" --preset "$arch" -B "$build" >/dev/null
+"$cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DEPOCHCLOCK_ARCHITECTURE="$arch" >/dev/null
 "$cmake" --build "$build" >/dev/null
 "$triple-g++" -std=c++17 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 
@@ -101,4 +98,3 @@ worked_out=$(env LC_ALL=C LANGUAGE= "$cmake" -P "$work/depends.cmake" 2>&1) || f
 check_frames "$binary" 2147483649 9223372036854775807
 
 echo "cross $arch: pass (Depends: $depends)"
-"$(dirname "$0")/static_test.sh" "$arch" "$machine" "$qemu" "$source" "$oracle"

@@ -48,7 +48,7 @@ check() {
 }
 
 # The cases' machine numbers and flags are the ELF format's own, as file(1)
-# names them, not read from cmake/architectures.
+# names them, not read from cmake/architectures.txt.
 check x86-64 2 1 62 0 "amd64 x86_64"
 check aarch64 2 1 183 0 "arm64 aarch64"
 check armhf 1 1 40 $((0x5000400)) "armhf armv7l"

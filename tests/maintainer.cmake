@@ -2,13 +2,13 @@
 # when EPOCHCLOCK_DEVELOPER_MODE is on (the dev and strict presets turn it
 # on).
 
-# The version and release date that the docs, the man page and the test
-# package's changelog give are the project's.
+# The version and release date that the docs and the man page give are
+# the project's.
 add_test(NAME version COMMAND ${shell_test} ${CMAKE_CURRENT_SOURCE_DIR}/version_test.sh
                               ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
 
-# What more than one file says agrees with its home.
-add_test(NAME facts COMMAND ${shell_test} ${CMAKE_CURRENT_SOURCE_DIR}/facts_test.sh ${PROJECT_SOURCE_DIR})
+# What the docs repeat of the build agrees with its home.
+add_test(NAME facts COMMAND ${shell_test} ${PROJECT_SOURCE_DIR}/tools/doc-facts)
 
 find_tool(CLANG_FORMAT_PROGRAM clang-format)
 find_tool(CLANG_TIDY_PROGRAM clang-tidy)

@@ -9,11 +9,13 @@
 # with changes (listed), a missing cross compiler (named with its Debian
 # package), a version without release notes, a version the man page does
 # not give, and a build that fails after others have been made, whose logs
-# are kept where it says.
-# Usage: release_test.sh SOURCE_DIR
+# are kept where it says. Where tools/release says releases are not made
+# (exit 77), the test skips, saying why.
+# Usage: release_test.sh SOURCE_DIR CPUS   (CPUS: how many the build names)
 set -eu
 
 source=$1
+cpus=$2
 context=release
 . "$(dirname "$0")/harness.sh"
 
@@ -23,7 +25,13 @@ release_in() {
 	dir=$1
 	shift
 	git clone -q "$source" "$dir"
-	(cd "$dir" && "$@") >"$dir.log" 2>&1 || fail "tools/release in $dir: $(tail -n 30 "$dir.log")"
+	status=0
+	(cd "$dir" && "$@") >"$dir.log" 2>&1 || status=$?
+	if [ "$status" -eq 77 ]; then
+		echo "skipped: $(tail -n 1 "$dir.log")"
+		exit 77
+	fi
+	[ "$status" -eq 0 ] || fail "tools/release in $dir: $(tail -n 30 "$dir.log")"
 	(cd "$dir/build/release" && sha256sum -c --quiet SHA256SUMS) || fail "sha256sum -c in $dir"
 }
 
@@ -45,8 +53,10 @@ release_in "$one" sh -c 'umask 022 && tools/release'
 release_in "$two" hostile tools/release --sign "$work/key"
 cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
 	fail "two releases differ: $(diff "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS")"
-[ "$(wc -l <"$one/build/release/SHA256SUMS")" -eq 19 ] ||
-	fail "SHA256SUMS lists: $(cat "$one/build/release/SHA256SUMS")"
+# An archive and a package for each CPU, the tarball, the notes and the
+# toolchain record.
+[ "$(wc -l <"$one/build/release/SHA256SUMS")" -eq $((2 * cpus + 3)) ] ||
+	fail "SHA256SUMS lists, for $cpus CPUs: $(cat "$one/build/release/SHA256SUMS")"
 unreadable=$(find "$two/build/release/" -type f ! -perm -444)
 [ -z "$unreadable" ] || fail "not readable by all: $unreadable"
 
@@ -81,7 +91,7 @@ refused changed-tree 'new-file'
 grep -q 'README.md' "$work/changed-tree.log" || fail "the refusal does not list README.md"
 (cd "$one" && git checkout -q README.md && rm new-file)
 
-sed -i 's/ s390x-linux-gnu / s390x-nowhere-linux-gnu /' "$one/cmake/architectures"
+sed -i 's/ s390x-linux-gnu / s390x-nowhere-linux-gnu /' "$one/cmake/architectures.txt"
 commit 'a cross compiler that is not there'
 refused no-compiler 'apt-get install g++-s390x-nowhere-linux-gnu'
 undo
@@ -91,7 +101,7 @@ commit 'a version without notes'
 refused no-release-notes "newest release is .*, not 99.0.0"
 sed -i '0,/^## /s/^## .*/## 99.0.0 (2026-12-17)\n\n- Nothing yet.\n\n&/' "$one/CHANGELOG.md"
 commit 'notes, but the old version elsewhere'
-refused version-elsewhere "the version check fails"
+refused version-elsewhere "the man page's title line is .*, not of 99.0.0"
 undo
 undo
 

@@ -8,9 +8,9 @@
 # ARCH is a Debian architecture, MACHINE what `uname -m` says where its
 # binary runs, and RUNNER how it runs: "chroot" on this machine's own
 # architecture, else the qemu-user emulator, given an empty directory as its
-# sysroot. The preset static (for amd64), or the preset ARCH with
-# EPOCHCLOCK_STATIC=ON, as HACKING.md tells, is built into a private
-# directory.
+# sysroot. It is configured with EPOCHCLOCK_STATIC=ON and
+# EPOCHCLOCK_ARCHITECTURE=ARCH, with no preset (with Ninja), into a
+# private directory.
 set -eu
 
 arch=$1
@@ -22,11 +22,8 @@ context="static $arch"
 . "$(dirname "$0")/harness.sh"
 
 cd "$source"
-if [ "$arch" = amd64 ]; then
-	"$cmake" --preset static -B "$work/build" >"$work/configure.log"
-else
-	"$cmake" --preset "$arch" -B "$work/build" -DEPOCHCLOCK_STATIC=ON >"$work/configure.log"
-fi
+"$cmake" -S . -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DEPOCHCLOCK_STATIC=ON \
+	-DEPOCHCLOCK_ARCHITECTURE="$arch" >"$work/configure.log"
 "$cmake" --build "$work/build" >/dev/null
 kind=$(sed -n 's/^-- Linking epochclock \(static[^,:]*\).*/\1/p' "$work/configure.log")
 

@@ -1,9 +1,9 @@
 # Debian's cross compiler for the architecture EPOCHCLOCK_ARCHITECTURE,
-# which the cross presets set to their name: its triplet, `uname -m` name
-# and qemu-user emulator come from cmake/architectures. Its libraries are
-# under /usr/<triplet>, and qemu-user runs what it builds.
+# which CMakeLists.txt names this file for: its triplet, `uname -m` name
+# and qemu-user emulator come from cmake/architectures.txt. Its libraries
+# are under /usr/<triplet>, and qemu-user runs what it builds.
 if(NOT EPOCHCLOCK_ARCHITECTURE)
-    message(FATAL_ERROR "Set EPOCHCLOCK_ARCHITECTURE to a cross architecture of cmake/architectures")
+    message(FATAL_ERROR "Set EPOCHCLOCK_ARCHITECTURE to a cross architecture of cmake/architectures.txt")
 endif()
 # The compiler checks' own projects read this file again, and need it too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES EPOCHCLOCK_ARCHITECTURE)

@@ -2,7 +2,7 @@
 # The unit test installs nothing outside its work directory, as root or
 # not, when a packager's install directories are absolute: a private build
 # whose directories point into a stand-in for the host's is left empty.
-# Usage: contained_test.sh SOURCE_DIR UNIT_TEST
+# Usage: systemd_unit_contained_test.sh SOURCE_DIR UNIT_TEST
 set -eu
 
 source=$1

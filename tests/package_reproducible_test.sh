@@ -4,7 +4,7 @@
 # umasks: the two must be the same bytes, clean to lintian and hardened. Its
 # Depends, which dpkg-shlibdeps worked out, is also what the rule for
 # cross-built packages (cmake/deb_depends.cmake) gives for its binary.
-# Usage: release_package_test.sh SOURCE_DIR
+# Usage: package_reproducible_test.sh SOURCE_DIR
 set -eu
 
 source=$1
@@ -61,4 +61,4 @@ zcat "$work/root/usr/share/doc/epochclock/changelog.gz" | head -n 1 |
 	grep -q "^epochclock ($(dpkg-deb -f "$first" Version)) " ||
 	fail "the changelog does not start with this version"
 
-echo "release package: pass ($(sha256sum <"$first" | cut -c 1-16)...)"
+echo "package reproducible: pass ($(sha256sum <"$first" | cut -c 1-16)...)"

@@ -2,7 +2,7 @@
 # The systemd unit as `cmake --install` puts it in place: systemd-analyze
 # verifies it (with its man page found) and rates its exposure at most 1.0.
 # Where its ExecStart points is the install test's concern.
-# Usage: unit_test.sh BUILD_DIR
+# Usage: systemd_unit_test.sh BUILD_DIR
 # The install goes into a DESTDIR under the test's work directory, whatever
 # the install directories (absolute ones too), so that nothing is written
 # outside it, as root or not.

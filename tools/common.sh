@@ -1,0 +1,55 @@
+# shellcheck shell=sh
+# Sourced by the scripts of tools/ and .ci/: what several of them do
+# alike. $repo is the top of the source tree, one level above the script
+# that sources this unless it says otherwise.
+
+repo=${repo:-$(cd "$(dirname "$0")/.." && pwd)}
+
+# Prints the opening comment of the script that sources this, as its usage.
+usage() { sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; }
+
+# architectures [FIELD...]: the rows of cmake/architectures.txt, or those
+# fields of each (named as its first row names them), split by spaces.
+architectures() {
+	awk -v want="$*" '
+		/^#/ || !NF { next }
+		!fields { for (i = 1; i <= NF; i++) at[$i] = i; fields = 1; n = split(want, names, " "); next }
+		!n { print; next }
+		{
+			line = ""
+			for (i = 1; i <= n; i++) {
+				if (!(names[i] in at)) { print "architectures: no field " names[i] > "/dev/stderr"; exit 1 }
+				line = line (i > 1 ? " " : "") $(at[names[i]])
+			}
+			print line
+		}' "$repo/cmake/architectures.txt"
+}
+
+# cross_architectures [FIELD...]: as architectures, for the CPUs that are
+# cross-built on this Debian (those whose oldest release it is or follows),
+# which is amd64 or another machine.
+cross_architectures() {
+	architectures debian "$@" | awk -v release="$(debian_release)" '$1 != "-" && $1 <= release' | cut -d ' ' -f 2-
+}
+
+# The major number of this machine's Debian release: 99 for testing and
+# unstable, which have no number yet, and for a system that is not Debian
+# (whose cross compilers are not Debian's to count).
+debian_release() (
+	release=""
+	if grep -qx 'ID=debian' /etc/os-release 2>/dev/null; then
+		release=$(sed -n 's/^VERSION_ID="\{0,1\}\([0-9]*\).*/\1/p' /etc/os-release)
+	fi
+	echo "${release:-99}"
+)
+
+# The cache of bootstrapped roots: the caller's, also through sudo.
+cache=${EPOCHCLOCK_CACHE:-${HOME:-/root}/.cache/epochclock}
+
+# as_root ARGUMENT...: runs the script again through sudo, with the cache
+# (and CI) handed on, unless it runs as root already.
+as_root() {
+	[ "$(id -u)" -ne 0 ] || return 0
+	mkdir -p "$cache"
+	exec sudo env EPOCHCLOCK_CACHE="$cache" CI="${CI:-}" "$0" "$@"
+}
