@@ -82,7 +82,9 @@ function(deb_depends binary arch readelf out)
             set(library ${CMAKE_MATCH_1})
         elseif(library AND line MATCHES "Name: ([A-Z_]+_[0-9.]+)")
             set(tag ${CMAKE_MATCH_1})
-            if(library MATCHES "^ld-linux")
+            # The dynamic loader, whatever its name on the CPU (ld-linux.so.2,
+            # ld64.so.1, ld.so.1, ...), is glibc's.
+            if(library MATCHES "^ld[-.a-z0-9_]*\\.so\\.[0-9]+$")
                 set(package libc6)
             else()
                 set(package ${deb_package_of_${library}})

@@ -86,6 +86,12 @@ check(cross_first "${text}" "libstdc++6 (>= 11)" libstdc++6-armhf-cross.symbols
 # number; libm and the dynamic loader are glibc's.
 dump(text libgcc_s.so.1 GCC_3.5 libm.so.6 GLIBC_2.29 ld-linux-armhf.so.3 GLIBC_2.4)
 check(by_number "${text}" "libc6 (>= 2.29), libgcc-s1 (>= 3.5)")
+# The dynamic loader under each name Debian's CPUs give it.
+foreach(loader ld-linux.so.2 ld-linux-x86-64.so.2 ld64.so.1 ld64.so.2 ld.so.1
+               ld-linux-riscv64-lp64d.so.1)
+    dump(text ${loader} GLIBC_2.3)
+    check(loader_${loader} "${text}" "libc6 (>= 2.3)")
+endforeach()
 # A C++ tag of one architecture alone that neither a symbols file here nor
 # the ARM table knows: the upstream version of the cross library linked
 # against.
