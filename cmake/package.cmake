@@ -23,7 +23,7 @@ set(EPOCHCLOCK_MAINTAINER "The epochclock authors <nobody@epochclock.invalid>"
     CACHE STRING "The Debian package's Maintainer field")
 set(CPACK_PACKAGE_CONTACT "${EPOCHCLOCK_MAINTAINER}")
 # The description: its first line the summary, the rest the long text, as
-# the test packaging's control file gets it too (tests/debhelper_test.sh).
+# the test packaging's control file gets it too (tools/debian-package).
 file(STRINGS ${PROJECT_SOURCE_DIR}/dist/description description)
 list(POP_FRONT description CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 list(JOIN description "\n" CPACK_PACKAGE_DESCRIPTION)

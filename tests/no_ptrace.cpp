@@ -1,7 +1,7 @@
 // Runs a command where ptrace(2) fails with EPERM, EACCES or ENOSYS, as in a
 // build sandbox whose seccomp profile refuses it (EPERM), under an AppArmor
 // or SELinux policy that denies it (EACCES), or under an emulator that does
-// not implement it (ENOSYS). The tracing test and tools/packager-builds run
+// not implement it (ENOSYS). The tracing test and .ci/packager-builds run
 // tests under it.
 // Usage: no_ptrace [--errno=EPERM|EACCES|ENOSYS] COMMAND [ARGUMENT...]
 // Exits 125 when it cannot set the filter up (qemu-user takes none).
