@@ -31,10 +31,19 @@ header() {
 	[ "$(wc -c <"$file")" -ge 52 ] || fail "header $*: $(wc -c <"$file") bytes"
 }
 
+# The CPUs we build for, as elf_machine.cmake lists them: "DEB UNAME".
+built=$("$cmake" -P "$source/cmake/elf_machine.cmake" 2>&1) || fail "elf_machine.cmake: $built"
+
 # check NAME CLASS DATA MACHINE FLAGS EXPECTED: EXPECTED is what
 # elf_machine.cmake prints, or "error: WORDS" for a refusal saying WORDS.
+# A CPU named "DEB UNAME" that we no longer build for is named by nothing.
 check() {
 	name=$1 expected=$6
+	case $expected in
+	"error: "*) ;;
+	*) printf '%s\n' "$built" | grep -q "^${expected%% *} " ||
+		expected="error: none of the CPUs we build for" ;;
+	esac
 	header "$work/$name" "$2" "$3" "$4" "$5"
 	if said=$("$cmake" -DBINARY="$work/$name" -P "$source/cmake/elf_machine.cmake" 2>&1); then
 		[ "$said" = "$expected" ] || fail "$name: named '$said', not '$expected'"

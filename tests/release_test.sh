@@ -91,9 +91,10 @@ refused changed-tree 'new-file'
 grep -q 'README.md' "$work/changed-tree.log" || fail "the refusal does not list README.md"
 (cd "$one" && git checkout -q README.md && rm new-file)
 
-sed -i 's/ s390x-linux-gnu / s390x-nowhere-linux-gnu /' "$one/cmake/architectures.txt"
+# The last CPU's triplet (the third field) made one no compiler has.
+sed -i '$ s/^\([^ ]*  *[^ ]*  *\)/\1nowhere-/' "$one/cmake/architectures.txt"
 commit 'a cross compiler that is not there'
-refused no-compiler 'apt-get install g++-s390x-nowhere-linux-gnu'
+refused no-compiler 'apt-get install g++-nowhere-'
 undo
 
 sed -i 's/^    VERSION .*/    VERSION 99.0.0/' "$one/CMakeLists.txt"
@@ -105,15 +106,14 @@ refused version-elsewhere "the man page's title line is .*, not of 99.0.0"
 undo
 undo
 
-# The arm64 builds come after amd64's: a flag the compiler does not know
-# makes them fail once those are made.
-echo 'if(EPOCHCLOCK_ARCHITECTURE STREQUAL arm64)
-    string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-such-flag")
-endif()' >>"$one/cmake/toolchains/debian-cross.cmake"
-commit 'an arm64 build that fails'
-refused failing-build 'the arm64 build failed'
+# The cross builds come after amd64's: a flag the cross compilers do not
+# know makes the first of them fail once those are made.
+echo 'string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-such-flag")' >>"$one/cmake/toolchains/debian-cross.cmake"
+commit 'a cross build that fails'
+refused failing-build 'the [a-z0-9]* build failed'
+failed=$(sed -n 's/^release: the \([a-z0-9]*\) build failed.*/\1/p' "$work/failing-build.log")
 kept=$(sed -n 's/^release: the logs are kept in //p' "$work/failing-build.log")
-{ [ -f "$kept/amd64.log" ] && [ -f "$kept/arm64.log" ]; } ||
+{ [ -f "$kept/amd64.log" ] && [ -f "$kept/$failed.log" ]; } ||
 	fail "the failing release kept no logs: $(tail -n 5 "$work/failing-build.log")"
 undo
 echo "release: pass ($(wc -l <"$one/build/release/SHA256SUMS") files)"
