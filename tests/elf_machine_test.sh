@@ -34,17 +34,32 @@ header() {
 # The CPUs we build for, as elf_machine.cmake lists them: "DEB UNAME".
 built=$("$cmake" -P "$source/cmake/elf_machine.cmake" 2>&1) || fail "elf_machine.cmake: $built"
 
-# check NAME CLASS DATA MACHINE FLAGS EXPECTED: EXPECTED is what
+# builds DEB...: we build for one of these CPUs.
+builds() {
+	for deb; do
+		! printf '%s\n' "$built" | grep -q "^$deb " || return 0
+	done
+	return 1
+}
+
+# check NAME CLASS DATA MACHINE FLAGS EXPECTED [DEB...]: EXPECTED is what
 # elf_machine.cmake prints, or "error: WORDS" for a refusal saying WORDS.
-# A CPU named "DEB UNAME" that we no longer build for is named by nothing.
+# DEB... are the CPUs of the table with that machine number (for a name,
+# the others): without its own, a name's machine is refused as one we
+# build for otherwise, and without any, as none we build for.
 check() {
-	name=$1 expected=$6
+	name=$1 class=$2 data=$3 machine=$4 flags=$5 expected=$6
+	shift 6
 	case $expected in
-	"error: "*) ;;
-	*) printf '%s\n' "$built" | grep -q "^${expected%% *} " ||
-		expected="error: none of the CPUs we build for" ;;
+	"error: "*) [ $# -eq 0 ] || builds "$@" || expected="error: none of the CPUs we build for" ;;
+	*)
+		if ! builds "${expected%% *}"; then
+			expected="error: none of the CPUs we build for"
+			[ $# -eq 0 ] || ! builds "$@" || expected="error: we build for that machine"
+		fi
+		;;
 	esac
-	header "$work/$name" "$2" "$3" "$4" "$5"
+	header "$work/$name" "$class" "$data" "$machine" "$flags"
 	if said=$("$cmake" -DBINARY="$work/$name" -P "$source/cmake/elf_machine.cmake" 2>&1); then
 		[ "$said" = "$expected" ] || fail "$name: named '$said', not '$expected'"
 	else
@@ -60,12 +75,13 @@ check() {
 # names them, not read from cmake/architectures.txt.
 check x86-64 2 1 62 0 "amd64 x86_64"
 check aarch64 2 1 183 0 "arm64 aarch64"
-check armhf 1 1 40 $((0x5000400)) "armhf armv7l"
-check armel 1 1 40 $((0x5000200)) "armel armv5tel"
+check armhf 1 1 40 $((0x5000400)) "armhf armv7l" armel
+check armel 1 1 40 $((0x5000200)) "armel armv5tel" armhf
 check i386 1 1 3 0 "i386 i686"
 check s390x 2 2 22 0 "s390x s390x"
-check x32 1 1 62 0 "error: ELF machine 62 (32 bits, LE, float ABI -): we build for that machine"
-check aarch64-be 2 2 183 0 "error: ELF machine 183 (64 bits, BE, float ABI -): we build for that machine"
-check arm-no-float-abi 1 1 40 $((0x5000000)) "error: ELF machine 40 (32 bits, LE, float ABI -): we build for that machine"
+check x32 1 1 62 0 "error: ELF machine 62 (32 bits, LE, float ABI -): we build for that machine" amd64
+check aarch64-be 2 2 183 0 "error: ELF machine 183 (64 bits, BE, float ABI -): we build for that machine" arm64
+check arm-no-float-abi 1 1 40 $((0x5000000)) "error: ELF machine 40 (32 bits, LE, float ABI -): we build for that machine" \
+	armhf armel
 check sparc64 2 2 43 0 "error: ELF machine 43 (64 bits, BE, float ABI -), none of the CPUs we build for"
 echo "elf_machine: pass"
