@@ -1,6 +1,6 @@
 #!/bin/sh
 # What cmake/elf_machine.cmake names a binary for, from crafted ELF headers:
-# the CPUs we build for by name; a machine we build for with another class,
+# the CPUs we build for, by name (those of the cases below); a machine we build for with another class,
 # byte order or float ABI is refused, naming what was read; a machine we do
 # not build for is named by nothing.
 # Usage: elf_machine_test.sh SOURCE_DIR

@@ -1,6 +1,5 @@
 # shellcheck shell=sh
-# Sourced by the scripts of tools/ and .ci/: what several of them do
-# alike. $repo is the top of the source tree, one level above the script
+# Sourced by several scripts of tools/ and .ci/: what they do alike. $repo is the top of the source tree, one level above the script
 # that sources this unless it says otherwise.
 
 repo=${repo:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -8,8 +7,8 @@ repo=${repo:-$(cd "$(dirname "$0")/.." && pwd)}
 # Prints the opening comment of the script that sources this, as its usage.
 usage() { sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; }
 
-# architectures [FIELD...]: the rows of cmake/architectures.txt, or those
-# fields of each (named as its first row names them), split by spaces.
+# architectures FIELD...: those fields of each row of
+# cmake/architectures.txt (named as its first row names them).
 architectures() {
 	awk -v want="$*" '
 		/^#/ || !NF { next }
@@ -25,9 +24,8 @@ architectures() {
 		}' "$repo/cmake/architectures.txt"
 }
 
-# cross_architectures [FIELD...]: as architectures, for the CPUs that are
-# cross-built on this Debian (those whose oldest release it is or follows),
-# which is amd64 or another machine.
+# cross_architectures FIELD...: as architectures, for the CPUs that are
+# cross-built on this Debian (those whose oldest release it is or follows).
 cross_architectures() {
 	architectures debian "$@" | awk -v release="$(debian_release)" '$1 != "-" && $1 <= release' | cut -d ' ' -f 2-
 }
