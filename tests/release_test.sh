@@ -1,11 +1,14 @@
 #!/bin/sh
-# tools/release from two clones of the commit, in different directories:
-# one under umask 022, the other with --sign and in a hostile environment
+# tools/release from two clones of the commit (with the test's key in its
+# release-signers, and tagged), in different directories: one under umask
+# 022, the other with --sign and in a hostile environment
 # (umask 077, compiler and linker flags, another compiler and generator, a
 # SOURCE_DATE_EPOCH, a French locale, another time zone, and a PATH whose
 # cmake fails): the same SHA256SUMS, which sha256sum -c accepts in each,
 # and a signature that OpenSSH verifies and that a changed SHA256SUMS
-# fails. Then its refusals, each leaving build/release/ as it was: a tree
+# fails. Then its refusals, each leaving build/release/ as it was: no tag,
+# a tag not annotated or on another commit, a missing key or one that
+# release-signers does not give, a tree
 # with changes (listed), a missing cross compiler (named with its Debian
 # package), a version without release notes, a version the man page does
 # not give, and a build that fails after others have been made, whose logs
@@ -19,12 +22,12 @@ cpus=$2
 context=release
 . "$(dirname "$0")/harness.sh"
 
-# release_in DIR COMMAND...: a clone of the commit at DIR, released there
-# by COMMAND.
+# release_in DIR COMMAND...: a clone of the release's commit at DIR,
+# released there by COMMAND.
 release_in() {
 	dir=$1
 	shift
-	git clone -q "$source" "$dir"
+	git clone -q "$work/source" "$dir"
 	status=0
 	(cd "$dir" && "$@") >"$dir.log" 2>&1 || status=$?
 	if [ "$status" -eq 77 ]; then
@@ -46,6 +49,17 @@ hostile() {
 		TZ=Pacific/Kiritimati "$@"
 }
 ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/key"
+
+# The commit released: the one under test with this key in its
+# release-signers, tagged with its version as a release is.
+git clone -q "$source" "$work/source"
+version=$("$source/tools/version")
+echo "releases@epochclock $(cat "$work/key.pub")" >"$work/source/release-signers"
+git -C "$work/source" add release-signers
+# tag COMMIT-DIR: the annotated tag of its version on its HEAD.
+tag() { git -C "$1" -c user.name=test -c user.email=test@example.invalid tag -f -a "v$("$1/tools/version")" -m release >/dev/null; }
+git -C "$work/source" -c user.name=test -c user.email=test@example.invalid commit -q -m 'the release key'
+tag "$work/source"
 
 one=$work/one
 two=$work/elsewhere/two
@@ -70,20 +84,42 @@ verify "$two/build/release/SHA256SUMS" || fail "the signature does not verify: $
 { cat "$two/build/release/SHA256SUMS" && echo changed; } >"$work/changed"
 ! verify "$work/changed" || fail "a changed SHA256SUMS verifies"
 
-# refused NAME TEXT: tools/release in the first clone fails, says TEXT, and
-# leaves build/release/ as it was.
+# refused NAME TEXT [ARGUMENT...]: tools/release in the first clone fails,
+# says TEXT, and leaves build/release/ as it was.
 refused() {
-	(cd "$one" && tools/release) >"$work/$1.log" 2>&1 && fail "$1: released"
-	grep -q -- "$2" "$work/$1.log" || fail "$1: fails without saying '$2': $(tail -n 10 "$work/$1.log")"
+	name=$1 text=$2
+	shift 2
+	(cd "$one" && tools/release "$@") >"$work/$name.log" 2>&1 && fail "$name: released"
+	grep -q -- "$text" "$work/$name.log" || fail "$name: fails without saying '$text': $(tail -n 10 "$work/$name.log")"
 	if ! (cd "$one/build/release" && sha256sum -c --quiet SHA256SUMS) >/dev/null 2>&1 ||
 		! cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS"; then
-		fail "$1: build/release/ changed"
+		fail "$name: build/release/ changed"
 	fi
 }
 # commit MESSAGE: commits what the first clone changed, as a release is of
-# a commit; undo goes back one.
-commit() { git -C "$one" -c user.name=test -c user.email=test@example.invalid commit -q -am "$1"; }
-undo() { git -C "$one" reset -q --hard HEAD~1; }
+# a commit, and tags it; undo goes back one, tag and all.
+commit() {
+	git -C "$one" -c user.name=test -c user.email=test@example.invalid commit -q -am "$1"
+	tag "$one"
+}
+undo() {
+	git -C "$one" reset -q --hard HEAD~1
+	tag "$one"
+}
+
+# The tag, the key: refused before anything is built.
+git -C "$one" tag -d "v$version" >/dev/null
+refused untagged "no tag v$version: make it with git tag -a"
+git -C "$one" tag "v$version"
+refused lightweight-tag "v$version is not annotated"
+tag "$one"
+echo 'a change' >>"$one/README.md"
+git -C "$one" -c user.name=test -c user.email=test@example.invalid commit -q -am 'after the tag'
+refused tagged-elsewhere "v$version is on [0-9a-f]*, not on this commit"
+undo
+refused no-key "no key to sign with at $work/no-key" --sign "$work/no-key"
+ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/other-key"
+refused other-key "is not the key of releases@epochclock in the committed release-signers" --sign "$work/other-key"
 
 echo new >"$one/new-file"
 echo changed >>"$one/README.md"
