@@ -1,19 +1,20 @@
 #!/bin/sh
 # tools/release from two clones of the commit (with the test's key in its
 # release-signers, and tagged), in different directories: one under umask
-# 022, the other with --sign and in a hostile environment
-# (umask 077, compiler and linker flags, another compiler and generator, a
-# SOURCE_DATE_EPOCH, a French locale, another time zone, and a PATH whose
-# cmake fails): the same SHA256SUMS, which sha256sum -c accepts in each,
-# and a signature that OpenSSH verifies and that a changed SHA256SUMS
-# fails. Then its refusals, each leaving build/release/ as it was: no tag,
-# a tag not annotated or on another commit, a missing key or one that
-# release-signers does not give, a tree
-# with changes (listed), a missing cross compiler (named with its Debian
-# package), a version without release notes, a version the man page does
-# not give, and a build that fails after others have been made, whose logs
-# are kept where it says. Where tools/release says releases are not made
-# (exit 77), the test skips, saying why.
+# 022, the other, at a path with a space, with --sign and in a hostile
+# environment (umask 077, compiler and linker flags, another compiler and
+# generator, a SOURCE_DATE_EPOCH, a French locale, another time zone, a PATH
+# whose cmake fails, and a global git ignore for the .cache/ it has): the
+# same SHA256SUMS, which sha256sum -c accepts in each, and a signature that
+# OpenSSH verifies and that a changed SHA256SUMS fails. Then its refusals,
+# each leaving build/release/ as it was: no tag, a tag not annotated or on
+# another commit, a missing key or one that release-signers does not give,
+# an edit hidden by assume-unchanged, a tree with changes (listed), a
+# missing cross compiler (named with its Debian package), a version without
+# release notes, a version the man page does not give, and a build that
+# fails after others have been made, whose logs are kept where it says.
+# Where tools/release says releases are not made (exit 77), the test skips,
+# saying why.
 # Usage: release_test.sh SOURCE_DIR CPUS   (CPUS: how many the build names)
 set -eu
 
@@ -38,15 +39,20 @@ release_in() {
 	(cd "$dir/build/release" && sha256sum -c --quiet SHA256SUMS) || fail "sha256sum -c in $dir"
 }
 
-# A hostile environment: all that tools/release must not let in.
-mkdir "$work/hostile"
+# A hostile environment: all that tools/release must not let in. And a
+# maintainer's own git, which ignores an editor's .cache/ everywhere: the
+# tree is clean to it, as to `git status`.
+mkdir "$work/hostile" "$work/home"
 printf '#!/bin/sh\necho "a cmake that is not the one" >&2\nexit 1\n' >"$work/hostile/cmake"
 chmod +x "$work/hostile/cmake"
+printf '[core]\n\texcludesFile = %s/home/ignore\n' "$work" >"$work/home/.gitconfig"
+echo .cache/ >"$work/home/ignore"
 hostile() {
 	umask 077
+	mkdir -p .cache/clangd
 	env PATH="$work/hostile:$PATH" CXXFLAGS='-O0 -fno-stack-protector' LDFLAGS=-Wl,-z,lazy CXX=clang++ \
 		CMAKE_GENERATOR='Unix Makefiles' SOURCE_DATE_EPOCH=1 LANGUAGE=fr LC_ALL=C.UTF-8 \
-		TZ=Pacific/Kiritimati "$@"
+		TZ=Pacific/Kiritimati HOME="$work/home" "$@"
 }
 ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/key"
 
@@ -62,7 +68,7 @@ git -C "$work/source" -c user.name=test -c user.email=test@example.invalid commi
 tag "$work/source"
 
 one=$work/one
-two=$work/elsewhere/two
+two="$work/else where/two"
 release_in "$one" sh -c 'umask 022 && tools/release'
 release_in "$two" hostile tools/release --sign "$work/key"
 cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
@@ -120,6 +126,13 @@ undo
 refused no-key "no key to sign with at $work/no-key" --sign "$work/no-key"
 ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/other-key"
 refused other-key "is not the key of releases@epochclock in the committed release-signers" --sign "$work/other-key"
+
+# An edit git is told not to look at, which `git status` does not show.
+echo '// hidden' >>"$one/src/main.cpp"
+git -C "$one" update-index --assume-unchanged src/main.cpp
+refused hidden-edit 'git is told not to look at'
+git -C "$one" update-index --no-assume-unchanged src/main.cpp
+git -C "$one" checkout -q src/main.cpp
 
 echo new >"$one/new-file"
 echo changed >>"$one/README.md"
