@@ -74,7 +74,7 @@ if(CMAKE_EXPORT_COMPILE_COMMANDS)
         NEEDS CLANG_TIDY_PROGRAM
         COMMAND ${CLANG_TIDY_PROGRAM} -p ${PROJECT_BINARY_DIR} --quiet ${tidy_extra_args}
                 ${built_sources}
-        PROPERTIES TIMEOUT 600
+        PROPERTIES TIMEOUT 600 COST 400
     )
 else()
     skipped_test(tidy "the compile commands it reads, which CMAKE_EXPORT_COMPILE_COMMANDS=ON writes")

@@ -69,8 +69,15 @@ tag "$work/source"
 
 one=$work/one
 two="$work/else where/two"
-release_in "$one" sh -c 'umask 022 && tools/release'
-release_in "$two" hostile tools/release --sign "$work/key"
+# The two side by side: each builds one configuration at a time.
+release_in "$one" sh -c 'umask 022 && tools/release' &
+first=$!
+release_in "$two" hostile tools/release --sign "$work/key" &
+second=$!
+status=0
+wait "$first" || status=$?
+wait "$second" || [ "$status" -ne 0 ] || status=$?
+[ "$status" -eq 0 ] || exit "$status"
 cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
 	fail "two releases differ: $(diff "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS")"
 # An archive and a package for each CPU, the tarball, the notes and the
