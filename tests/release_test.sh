@@ -6,8 +6,10 @@
 # generator, a SOURCE_DATE_EPOCH, a French locale, another time zone, a PATH
 # whose cmake fails, and a global git ignore for the .cache/ it has): the
 # same SHA256SUMS, which sha256sum -c accepts in each, and a signature that
-# OpenSSH verifies and that a changed SHA256SUMS fails. Then its refusals,
-# each leaving build/release/ as it was: no tag, a tag not annotated or on
+# OpenSSH verifies and that a changed SHA256SUMS fails; the amd64 files and
+# the last CPU's, rebuilt from the tarball and the toolchain record alone by
+# HACKING.md's commands, are those SHA256SUMS lists. Then its refusals, each
+# leaving build/release/ as it was: no tag, a tag not annotated or on
 # another commit, a missing key or one that release-signers does not give,
 # an edit hidden by assume-unchanged, a tree with changes (listed), a
 # missing cross compiler (named with its Debian package), a version without
@@ -84,6 +86,28 @@ cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
 # toolchain record.
 [ "$(wc -l <"$one/build/release/SHA256SUMS")" -eq $((2 * cpus + 3)) ] ||
 	fail "SHA256SUMS lists, for $cpus CPUs: $(cat "$one/build/release/SHA256SUMS")"
+# Rebuilt from the published tarball and toolchain record alone, in a
+# tree that is no git work tree, by HACKING.md's commands as they stand,
+# for amd64 and for the table's last CPU: the bytes SHA256SUMS lists.
+awk '/^## Rebuilding a release$/ { on = 1 } on && /^```sh$/ { block = 1; next }
+	block && /^```$/ { exit } block' "$source/HACKING.md" >"$work/rebuild.sh"
+grep -q 'release-build amd64 ' "$work/rebuild.sh" || fail "HACKING.md rebuilds no amd64 release: $(cat "$work/rebuild.sh")"
+last=$(awk '!/^#/ && NF { deb = $1 } END { print deb }' "$source/cmake/architectures.txt")
+for arch in amd64 "$last"; do
+	mkdir "$work/rebuild-$arch"
+	cp "$one/build/release/epochclock-$version.tar.gz" "$one/build/release/epochclock-$version-toolchain.txt" \
+		"$work/rebuild-$arch/"
+	sed "s/release-build amd64 /release-build $arch /" "$work/rebuild.sh" >"$work/rebuild-$arch.sh"
+	(cd "$work/rebuild-$arch" && sh "$work/rebuild-$arch.sh") >"$work/rebuild-$arch.log" 2>&1 ||
+		fail "rebuilding $arch: $(tail -n 20 "$work/rebuild-$arch.log")"
+	rebuilt=$(cd "$work/rebuild-$arch/rebuilt" && sha256sum -- *.deb *.tar.gz)
+	[ "$(echo "$rebuilt" | wc -l)" -eq 2 ] || fail "rebuilding $arch made: $rebuilt"
+	while read -r line; do
+		grep -qxF "$line" "$one/build/release/SHA256SUMS" || fail "rebuilt for $arch, not as released: $line"
+	done <<EOF
+$rebuilt
+EOF
+done
 unreadable=$(find "$two/build/release/" -type f ! -perm -444)
 [ -z "$unreadable" ] || fail "not readable by all: $unreadable"
 
