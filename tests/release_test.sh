@@ -3,7 +3,7 @@
 # release-signers, and tagged), in different directories: one under umask
 # 022, the other, at a path with a space, with --sign and in a hostile
 # environment (umask 077, compiler and linker flags, another compiler and
-# generator, a SOURCE_DATE_EPOCH, a French locale, another time zone, a PATH
+# generator, a SOURCE_DATE_EPOCH, French messages, another time zone, a PATH
 # whose cmake fails, and a global git ignore for the .cache/ it has): the
 # same SHA256SUMS, which sha256sum -c accepts in each, and a signature that
 # OpenSSH verifies and that a changed SHA256SUMS fails; the amd64 files and
