@@ -17,7 +17,6 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -403,10 +402,26 @@ std::vector<Traced> writes_and_pauses(const std::string& log)
 // frame in one call; writev's empty vectors before the data do not count.
 bool writes_a_whole_frame(const std::string& line, std::size_t size)
 {
-    static const std::regex frame_start(
-        R"re(^(write\(1, |writev\(1, \[(\{iov_base=(NULL|""), iov_len=0\}, )*\{iov_base=))re"
-        R"re("\\33\[H\\33\[2J\\33\[3J)re");
-    return std::regex_search(line, frame_start) && line.ends_with(") = " + std::to_string(size));
+    std::string_view rest = line;
+    const auto skip = [&rest](std::string_view prefix) {
+        if (!rest.starts_with(prefix)) {
+            return false;
+        }
+        rest.remove_prefix(prefix.size());
+        return true;
+    };
+    if (skip("writev(1, [")) {
+        while (skip("{iov_base=NULL, iov_len=0}, ") || skip(R"({iov_base="", iov_len=0}, )")) {
+            // the empty vectors before the data
+        }
+        if (!skip("{iov_base=")) {
+            return false;
+        }
+    } else if (!skip("write(1, ")) {
+        return false;
+    }
+    return rest.starts_with(R"("\33[H\33[2J\33[3J)") &&
+           line.ends_with(") = " + std::to_string(size));
 }
 
 TEST(StraceLog, OneCallPerFrameWhateverTheCall)
@@ -424,6 +439,10 @@ TEST(StraceLog, OneCallPerFrameWhateverTheCall)
         {"writev after an empty one",
          "writev(1, [{iov_base=NULL, iov_len=0}, {iov_base=" + start + ", iov_len=517}], 2) = 517",
          true},
+        {"writev after an empty string",
+         R"(writev(1, [{iov_base="", iov_len=0}, {iov_base=)" + start + ", iov_len=517}], 2) = 517",
+         true},
+        {"to standard error", "write(2, " + start + ", 517) = 517", false},
         {"short", "write(1, " + start + ", 517) = 483", false},
         {"mid-frame", R"(write(1, "\342\226\210\342\226\210"..., 517) = 517)", false},
     };
