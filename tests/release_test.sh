@@ -64,9 +64,15 @@ git clone -q "$source" "$work/source"
 version=$("$source/tools/version")
 echo "releases@epochclock $(cat "$work/key.pub")" >"$work/source/release-signers"
 git -C "$work/source" add release-signers
-# tag COMMIT-DIR: the annotated tag of its version on its HEAD.
-tag() { git -C "$1" -c user.name=test -c user.email=test@example.invalid tag -f -a "v$("$1/tools/version")" -m release >/dev/null; }
-git -C "$work/source" -c user.name=test -c user.email=test@example.invalid commit -q -m 'the release key'
+# as_tester DIR GIT-ARGUMENT...: git in DIR, committing and tagging as
+# the test; tag DIR: the annotated tag of its version on its HEAD.
+as_tester() {
+	at=$1
+	shift
+	git -C "$at" -c user.name=test -c user.email=test@example.invalid "$@"
+}
+tag() { as_tester "$1" tag -f -a "v$("$1/tools/version")" -m release >/dev/null; }
+as_tester "$work/source" commit -q -m 'the release key'
 tag "$work/source"
 
 one=$work/one
@@ -136,7 +142,7 @@ refused() {
 # commit MESSAGE: commits what the first clone changed, as a release is of
 # a commit, and tags it; undo goes back one, tag and all.
 commit() {
-	git -C "$one" -c user.name=test -c user.email=test@example.invalid commit -q -am "$1"
+	as_tester "$one" commit -q -am "$1"
 	tag "$one"
 }
 undo() {
@@ -151,7 +157,7 @@ git -C "$one" tag "v$version"
 refused lightweight-tag "v$version is not annotated"
 tag "$one"
 echo 'a change' >>"$one/README.md"
-git -C "$one" -c user.name=test -c user.email=test@example.invalid commit -q -am 'after the tag'
+as_tester "$one" commit -q -am 'after the tag'
 refused tagged-elsewhere "v$version is on [0-9a-f]*, not on this commit"
 undo
 refused no-key "no key to sign with at $work/no-key" --sign "$work/no-key"
