@@ -1,5 +1,5 @@
 #!/bin/sh
-# The _FORTIFY_SOURCE level the clock is compiled at in -Werror release
+# The _FORTIFY_SOURCE level the clock is compiled at in -Werror Release
 # builds, under compilers that set a level of their own when optimising, as
 # Ubuntu's (2 before 24.04, then 3), Alpine's and Gentoo's GCC do. Specs
 # files make this GCC set a chosen level, or none, over whatever it sets
@@ -37,7 +37,7 @@ for flags in "$sets_none:none" "$sets_2:2" "$sets_3:3"; do
 done
 
 # level NAME CXXFLAGS [CMAKE ARGUMENT...]: the level main.cpp is compiled
-# at in a release build configured so, or "none".
+# at in a Release build configured so, or "none".
 level() {
 	name=$1 flags=$2
 	shift 2
