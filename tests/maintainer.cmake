@@ -77,7 +77,7 @@ if(CMAKE_EXPORT_COMPILE_COMMANDS)
         PROPERTIES TIMEOUT 600 COST 400
     )
 else()
-    skipped_test(tidy "the compile commands it reads, which CMAKE_EXPORT_COMPILE_COMMANDS=ON writes")
+    unavailable_test(tidy "needs the compile commands it reads, which CMAKE_EXPORT_COMPILE_COMMANDS=ON writes")
 endif()
 
 set_tests_properties(version facts format shellcheck tidy PROPERTIES LABELS maintainer)
