@@ -2,7 +2,8 @@
 # What cmake/elf_machine.cmake names a binary for, from crafted ELF headers:
 # the CPUs we build for, by name (those of the cases below); a machine we build for with another class,
 # byte order or float ABI is refused, naming what was read; a machine we do
-# not build for is named by nothing.
+# not build for is named by nothing. A table that gives two rows one name
+# is refused by every configure.
 # Usage: elf_machine_test.sh SOURCE_DIR
 set -eu
 
@@ -84,4 +85,24 @@ check aarch64-be 2 2 183 0 "error: ELF machine 183 (64 bits, BE, float ABI -): w
 check arm-no-float-abi 1 1 40 $((0x5000000)) "error: ELF machine 40 (32 bits, LE, float ABI -): we build for that machine" \
 	armhf armel
 check sparc64 2 2 43 0 "error: ELF machine 43 (64 bits, BE, float ABI -), none of the CPUs we build for"
+
+# twice FIELD ROW: a configure with ROW added to the table is refused for
+# naming FIELD twice (two CPUs' files would have one name), before it
+# looks for a compiler.
+twice() {
+	field=$1 row=$2
+	rm -rf "$work/twice" && mkdir -p "$work/twice/cmake"
+	cp "$source/CMakeLists.txt" "$work/twice/"
+	cp "$source"/cmake/*.cmake "$work/twice/cmake/"
+	{ cat "$source/cmake/architectures.txt" && echo "$row"; } >"$work/twice/cmake/architectures.txt"
+	! said=$("$cmake" -S "$work/twice" -B "$work/twice/build" 2>&1) || fail "a table with '$row' was taken"
+	case $(echo "$said" | tr -s ' \n' '  ') in
+	*"compiler identification"*) fail "with '$row', a compiler was looked for: $said" ;;
+	*"names $field "*" twice"*) ;;
+	*) fail "a table with '$row' was refused with: $said" ;;
+	esac
+}
+last=$(grep '^[a-z]' "$source/cmake/architectures.txt" | tail -n 1)
+twice uname "$(echo "$last" | awk '{ $1 = "twin"; print }')"
+twice deb "$(echo "$last" | awk '{ $2 = "twin"; print }')"
 echo "elf_machine: pass"
