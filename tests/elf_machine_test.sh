@@ -102,7 +102,10 @@ twice() {
 	*) fail "a table with '$row' was refused with: $said" ;;
 	esac
 }
-last=$(grep '^[a-z]' "$source/cmake/architectures.txt" | tail -n 1)
+repo=$source
+# shellcheck source=../tools/common.sh
+. "$source/tools/common.sh"
+last=$(architectures | tail -n 1)
 twice uname "$(echo "$last" | awk '{ $1 = "twin"; print }')"
 twice deb "$(echo "$last" | awk '{ $2 = "twin"; print }')"
 echo "elf_machine: pass"

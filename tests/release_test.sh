@@ -98,7 +98,10 @@ cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
 awk '/^## Rebuilding a release$/ { on = 1 } on && /^```sh$/ { block = 1; next }
 	block && /^```$/ { exit } block' "$source/HACKING.md" >"$work/rebuild.sh"
 grep -q 'release-build amd64 ' "$work/rebuild.sh" || fail "HACKING.md rebuilds no amd64 release: $(cat "$work/rebuild.sh")"
-last=$(awk '!/^#/ && NF { deb = $1 } END { print deb }' "$source/cmake/architectures.txt")
+repo=$source
+# shellcheck source=../tools/common.sh
+. "$source/tools/common.sh"
+last=$(architectures deb | tail -n 1)
 for arch in amd64 "$last"; do
 	mkdir "$work/rebuild-$arch"
 	cp "$one/build/release/epochclock-$version.tar.gz" "$one/build/release/epochclock-$version-toolchain.txt" \
