@@ -91,8 +91,12 @@ chroot)
 esac
 
 # Three whole frames or a minute, then stop it; the values must lie
-# between the clock's readings before and after.
+# between the clock's readings before and after. The frames file is there
+# before the clock starts: the background job may open it only after the
+# first look, and a look at no file would end the wait at once and stop
+# the job before its redirections, still holding ctest's output.
 before=$(date +%s)
+: >"$work/frames"
 "$@" >"$work/frames" 2>"$work/trace" &
 clock=$!
 deadline=$(($(date +%s) + 60))
