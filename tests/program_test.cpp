@@ -169,6 +169,19 @@ public:
         return span->seconds;
     }
 
+    // How many whole frames have arrived and are not read yet.
+    std::size_t waiting()
+    {
+        pending_ += drain(fd_);
+        std::size_t count = 0;
+        std::string_view rest = pending_;
+        while (const auto span = next_frame(rest)) {
+            ++count;
+            rest.remove_prefix(span->length);
+        }
+        return count;
+    }
+
 private:
     [[nodiscard]] bool eof() const
     {
@@ -342,8 +355,14 @@ TEST(Program, ClockSetBackShowsTheSmallerValue)
     FrameReader frames(out.read.get());
 
     EXPECT_EQ(frames.next(), 978'307'200);
+    // A test slowed down may find more frames waiting: they were drawn
+    // before the clock moved. The one being drawn as it moves may still
+    // show the old value too.
+    const auto drawn_before = frames.waiting();
     set_clock(setting, 946'684'800);
-    // The frame being drawn as the clock moves may still show the old value.
+    for (std::size_t i = 0; i < drawn_before; ++i) {
+        EXPECT_EQ(frames.next(), 978'307'200);
+    }
     auto shown = frames.next();
     if (shown == 978'307'200) {
         shown = frames.next();

@@ -17,7 +17,7 @@ chmod +x "$work/stalls"
 # What configure writes for a test, written here by hand.
 cat >"$work/run/CTestTestfile.cmake" <<END
 add_test(stalled "env" "TMPDIR=$work/t" "FIXED_CLOCK_LIBRARY=none" "sh" "$terminal_test" "$work/stalls" "none")
-set_tests_properties(stalled PROPERTIES TIMEOUT 4)
+set_tests_properties(stalled PROPERTIES TIMEOUT 10)
 END
 
 # The processes whose command line names the stalled test's TMPDIR.
