@@ -1,6 +1,6 @@
 # A Debian package built by CPack from the install rules, or the release
 # archive of a static build: `cpack` in a configured build directory, or
-# `cpack --preset clock` (or static).
+# `cpack --preset debian` (or static).
 
 # The package's copyright file, changelog and architecture, and the rebuilt
 # archive that makes it reproducible, come from CPack's pre- and post-build
