@@ -1,7 +1,7 @@
 #!/bin/sh
 # A distribution packager's build, as tools/debian-package makes it: the
 # release tarball, unpacked with the minimal debian/ directory of
-# tests/debian (plain dh with the cmake build system; its description,
+# dist/debian (plain dh with the cmake build system; its description,
 # copyright file and changelog made from the project's own texts), built
 # by dpkg-buildpackage as an unprivileged user (nobody when run as root)
 # with HOME=/nonexistent and no terminal. With "check" the tests run under
