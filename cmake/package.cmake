@@ -54,7 +54,8 @@ set(CPACK_EPOCHCLOCK_READELF ${CMAKE_READELF})
 # against absolute paths, so they are anchored at the source and build
 # directories, or a checkout under a directory named build would lose
 # every file.
-# tools/release-tarball makes the release tarball from the tracked files.
+# A release's source tarball is made by tools/release-tarball instead, from
+# the tracked files.
 set(CPACK_VERBATIM_VARIABLES ON)
 function(regex_quote out path)
     string(REGEX REPLACE "([.+*?^$|()])" "\\\\\\1" quoted "${path}")

@@ -1,7 +1,7 @@
 # The time every file of a package or archive is given, so that two builds
 # of one source give the same bytes: SOURCE_DATE_EPOCH when the caller sets
 # it; else the last commit's when the sources are a git work tree of their
-# own; else (a release tarball, even unpacked inside another repository)
+# own; else (a source tarball, even unpacked inside another repository)
 # the date of the newest release in CHANGELOG.md. Sets SOURCE_DATE_EPOCH in
 # the environment, for CPack and the tools it runs.
 function(set_source_date source_dir)

@@ -1,15 +1,7 @@
 #!/bin/sh
-# A distribution packager's build, as tools/debian-package makes it: the
-# release tarball, unpacked with the minimal debian/ directory of
-# dist/debian (plain dh with the cmake build system; its description,
-# copyright file and changelog made from the project's own texts), built
-# by dpkg-buildpackage as an unprivileged user (nobody when run as root)
-# with HOME=/nonexistent and no terminal. With "check" the tests run under
-# dh_auto_test, blhc finds no flag missing from the build log and lintian
-# finds no error or warning beyond the one every new package gets; with
-# "nocheck" the tests are left out, as on a builder without the test
-# tools. The tool checks all this; the test checks again, on its own, that
-# the one package it left holds the clock.
+# A distribution's build of the package, by tools/debian-package, which
+# checks the build itself; this test checks again, on its own, that the
+# one package it left holds the clock.
 # Usage: debhelper_test.sh SOURCE_DIR check|nocheck
 set -eu
 
