@@ -1,12 +1,9 @@
 #!/bin/sh
-# The _FORTIFY_SOURCE level the clock is compiled at in -Werror Release
-# builds, under compilers that set a level of their own when optimising, as
-# Ubuntu's (2 before 24.04, then 3), Alpine's and Gentoo's GCC do. Specs
-# files make this GCC set a chosen level, or none, over whatever it sets
-# itself. Where the compiler sets none, the project's level is 2 or 3;
-# it is never below the compiler's own; it never draws a "redefined"
-# warning; the caller's own level is kept; and with the project's
-# hardening off, the compiler's own level stands.
+# The _FORTIFY_SOURCE level of the clock in -Werror Release builds, under
+# a GCC made by specs files to set a level of its own when optimising, as
+# Ubuntu's, Alpine's and Gentoo's do, or none: the project's level is 2 or
+# 3 and never below the compiler's, draws no "redefined" warning, yields
+# to the caller's, and is not set with the project's hardening off.
 # Usage: fortify_test.sh SOURCE_DIR CXX
 set -eu
 

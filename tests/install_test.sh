@@ -1,13 +1,9 @@
 #!/bin/sh
-# The install rules and the Debian package built from them.
-#   install  `cmake --install` into a DESTDIR lays out the tree, writes
-#            nothing into the build tree but install_manifest.txt (an
-#            install as root would leave it root-owned), and takes the
-#            install directories packagers give: absolute ones as Nix
-#            gives them, and no systemd unit when its directory is OFF; the
-#            unit's ExecStart names the binary in each case, installs run
-#            side by side included
-#   package  the .deb CPack makes holds the same tree and Debian's files
+# install: `cmake --install` into a DESTDIR lays out the tree and writes
+# nothing into the build tree but install_manifest.txt, also with the
+# absolute install directories Nix gives, or no unit directory; the unit's
+# ExecStart names the binary each time. package: the .deb CPack makes
+# holds the same tree and Debian's files.
 # Usage: install_test.sh install|package SOURCE_DIR BUILD_DIR EXPECTED_FRAME
 # Needs FIXED_CLOCK_LIBRARY (tests/fixed_clock.cpp, built).
 set -eu
