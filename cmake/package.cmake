@@ -2,11 +2,9 @@
 # archive of a static build: `cpack` in a configured build directory, or
 # `cpack --preset debian` (or static).
 
-# The package's copyright file, changelog and architecture, and the rebuilt
-# archive that makes it reproducible, come from CPack's pre- and post-build
-# scripts, and the release archive from its External generator's script
-# handed what it made, which CMake 3.19 brought; older CMake builds and
-# installs without them.
+# The package's copyright file, changelog, architecture and reproducible
+# rebuild, and the release archive, come from CPack scripts that CMake
+# 3.19 brought; an older CMake builds and installs, but does not package.
 if(CMAKE_VERSION VERSION_LESS 3.19)
     message(STATUS "Debian packaging with cpack needs CMake 3.19 or later; not offered")
     set(EPOCHCLOCK_PACKAGING OFF)
@@ -23,7 +21,7 @@ set(EPOCHCLOCK_MAINTAINER "The epochclock authors <nobody@epochclock.invalid>"
     CACHE STRING "The Debian package's Maintainer field")
 set(CPACK_PACKAGE_CONTACT "${EPOCHCLOCK_MAINTAINER}")
 # The description: its first line the summary, the rest the long text, as
-# the test packaging's control file gets it too (tools/debian-package).
+# dist/debian's control file gets it too (tools/debian-package).
 file(STRINGS ${PROJECT_SOURCE_DIR}/dist/description description)
 list(POP_FRONT description CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 list(JOIN description "\n" CPACK_PACKAGE_DESCRIPTION)
