@@ -1,5 +1,5 @@
 #!/bin/sh
-# The release tarball: the same bytes when made twice, the tracked files
+# The source tarball: the same bytes when made twice, the tracked files
 # alone; built from it without git, the clock builds, and its package is the
 # same bytes whether or not the tree sits inside an unrelated repository.
 # CPack's source package, made in a clone under a directory named build,
