@@ -1,9 +1,9 @@
 #!/bin/sh
 # The static build of one architecture and its release archive: the binary
-# needs nothing from the system (no interpreter, no shared library), runs
-# in an empty root, draws exact frames in one write each, and is archived
-# with its man page and licences under the name a user matches to
-# `uname -m`.
+# is what cmake/expected-binaries.txt says of its CPU, needs nothing from
+# the system (no interpreter, no shared library), runs in an empty root,
+# draws exact frames in one write each, and is archived with its man page
+# and licences under the name a user matches to `uname -m`.
 # Usage: static_test.sh ARCH MACHINE RUNNER SOURCE_DIR EXPECTED_FRAME
 # ARCH is a Debian architecture, MACHINE what `uname -m` says where its
 # binary runs, and RUNNER how it runs: "chroot" on this machine's own
@@ -20,11 +20,15 @@ source=$4
 oracle=$5
 context="static $arch"
 . "$(dirname "$0")/harness.sh"
+repo=$source
+# shellcheck source=../tools/common.sh
+. "$source/tools/common.sh"
 
 cd "$source"
 "$cmake" -S . -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DEPOCHCLOCK_STATIC=ON \
 	-DEPOCHCLOCK_ARCHITECTURE="$arch" >"$work/configure.log"
 "$cmake" --build "$work/build" >/dev/null
+why=$(expected_binary "$work/build/epochclock" "$arch") || fail "$why"
 kind=$(sed -n 's/^-- Linking epochclock \(static[^,:]*\).*/\1/p' "$work/configure.log")
 
 # The archive, made twice under different umasks: the same bytes.
