@@ -35,7 +35,7 @@ endfunction()
 # with another. A CPU we do not build for, as a Debian port may be, is named
 # by dpkg-architecture from the compiler's target.
 function(set_architecture binary)
-    elf_machine("${binary}" arch machine)
+    elf_machine("${binary}" arch uname)
     if(NOT arch)
         execute_process(COMMAND "${CPACK_EPOCHCLOCK_CXX_COMPILER}" -dumpmachine OUTPUT_VARIABLE triplet
                         OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

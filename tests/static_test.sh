@@ -4,8 +4,8 @@
 # the system (no interpreter, no shared library), runs in an empty root,
 # draws exact frames in one write each, and is archived with its man page
 # and licences under the name a user matches to `uname -m`.
-# Usage: static_test.sh ARCH MACHINE RUNNER SOURCE_DIR EXPECTED_FRAME
-# ARCH is a Debian architecture, MACHINE what `uname -m` says where its
+# Usage: static_test.sh ARCH UNAME RUNNER SOURCE_DIR EXPECTED_FRAME
+# ARCH is a Debian architecture, UNAME what `uname -m` says where its
 # binary runs, and RUNNER how it runs: "chroot" on this machine's own
 # architecture, else the qemu-user emulator, given an empty directory as its
 # sysroot. It is configured with EPOCHCLOCK_STATIC=ON and
@@ -14,7 +14,7 @@
 set -eu
 
 arch=$1
-machine=$2
+uname=$2
 runner=$3
 source=$4
 oracle=$5
@@ -40,8 +40,8 @@ set -- $work/first/*.tar.gz
 archive=${1##*/}
 name=${archive%.tar.gz}
 case $name in
-epochclock-*-linux-"$machine") ;;
-*) fail "the archive for $machine is named $archive" ;;
+epochclock-*-linux-"$uname") ;;
+*) fail "the archive for $uname is named $archive" ;;
 esac
 cmp -s "$1" "$work/second/$archive" || fail "two archives of one build differ"
 owners=$(tar -tvzf "$1" | awk '{ print $2 }' | sort -u)
