@@ -1,10 +1,10 @@
 # Reads cmake/architectures.txt, the table of the CPUs we build for: sets
-# EPOCHCLOCK_ARCHITECTURES to its rows (its lines, fields split by spaces)
-# and ARCHITECTURE_FIELDS to the names of the fields, as its first row
-# gives them.
+# ARCHITECTURE_ROWS to its rows (its lines, fields split by spaces) and
+# ARCHITECTURE_FIELDS to the names of the fields, as its first row gives
+# them.
 
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt EPOCHCLOCK_ARCHITECTURES REGEX "^[a-z]")
-list(POP_FRONT EPOCHCLOCK_ARCHITECTURES ARCHITECTURE_FIELDS)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt ARCHITECTURE_ROWS REGEX "^[a-z]")
+list(POP_FRONT ARCHITECTURE_ROWS ARCHITECTURE_FIELDS)
 string(REGEX REPLACE " +" ";" ARCHITECTURE_FIELDS "${ARCHITECTURE_FIELDS}")
 
 # Sets OUT to FIELD (one of ARCHITECTURE_FIELDS) of the row ROW, a line of
@@ -22,7 +22,7 @@ endfunction()
 # Sets OUT to FIELD of the Debian architecture DEB; fails where the table
 # has no such row.
 function(architecture deb field out)
-    foreach(row IN LISTS EPOCHCLOCK_ARCHITECTURES)
+    foreach(row IN LISTS ARCHITECTURE_ROWS)
         architecture_field("${row}" deb name)
         if(name STREQUAL deb)
             architecture_field("${row}" ${field} value)
@@ -38,7 +38,7 @@ endfunction()
 # one name.
 foreach(field deb uname)
     set(names "")
-    foreach(row IN LISTS EPOCHCLOCK_ARCHITECTURES)
+    foreach(row IN LISTS ARCHITECTURE_ROWS)
         architecture_field("${row}" ${field} name)
         list(FIND names "${name}" seen)
         if(NOT seen EQUAL -1)

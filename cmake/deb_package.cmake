@@ -9,9 +9,9 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/elf_machine.cmake)
 
-# installed_path(OUT DIR NAME): where the staged tree holds NAME of the
+# staged_path(OUT DIR NAME): where the staged tree holds NAME of the
 # install directory DIR, which may be absolute, as Nix gives them.
-function(installed_path out dir name)
+function(staged_path out dir name)
     if(NOT IS_ABSOLUTE "${dir}")
         set(dir "${CPACK_PACKAGING_INSTALL_PREFIX}/${dir}")
     endif()
@@ -35,7 +35,7 @@ endfunction()
 # with another. A CPU we do not build for, as a Debian port may be, is named
 # by dpkg-architecture from the compiler's target.
 function(set_architecture binary)
-    elf_machine("${binary}" arch machine)
+    elf_machine("${binary}" arch uname)
     if(NOT arch)
         execute_process(COMMAND "${CPACK_EPOCHCLOCK_CXX_COMPILER}" -dumpmachine OUTPUT_VARIABLE triplet
                         OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -64,7 +64,7 @@ function(stage_debian_docs)
     file(REMOVE_RECURSE ${OUTPUT_DIR})
     file(MAKE_DIRECTORY ${OUTPUT_DIR})
     include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/debian_docs.cmake)
-    installed_path(docdir "${CPACK_EPOCHCLOCK_DOCDIR}" "")
+    staged_path(docdir "${CPACK_EPOCHCLOCK_DOCDIR}" "")
     file(COPY ${OUTPUT_DIR}/copyright ${OUTPUT_DIR}/changelog.gz DESTINATION ${docdir}
          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
@@ -101,7 +101,7 @@ endfunction()
 if(NOT CPACK_PACKAGE_FILES)
     # Staged, not yet made.
     check_tools()
-    installed_path(binary "${CPACK_EPOCHCLOCK_BINDIR}" epochclock)
+    staged_path(binary "${CPACK_EPOCHCLOCK_BINDIR}" epochclock)
     set_architecture("${binary}")
     # Native builds have dpkg-shlibdeps work out the Depends; a cross
     # build's comes from its binary's symbol versions.

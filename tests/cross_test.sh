@@ -1,6 +1,7 @@
 #!/bin/sh
 # The clock built for another Debian architecture with its cross compiler,
-# run under qemu-user with that target's libraries; then its package.
+# run under qemu-user with that target's libraries; then its package. The
+# binary must be what cmake/expected-binaries.txt says of its CPU.
 # Usage: cross_test.sh ARCH TRIPLET QEMU SOURCE_DIR EXPECTED_FRAME
 # ARCH is a Debian architecture we build for, other than amd64, TRIPLET its
 # cross compiler's and QEMU the qemu-user emulator that runs it, as
@@ -18,6 +19,9 @@ source=$4
 oracle=$5
 context=$arch
 . "$(dirname "$0")/harness.sh"
+repo=$source
+# shellcheck source=../tools/common.sh
+. "$source/tools/common.sh"
 
 # The first frame BINARY draws under emulation with the clock reading $2.
 first_frame() {
@@ -41,6 +45,7 @@ cd "$source"
 build=$work/build
 "$cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DEPOCHCLOCK_ARCHITECTURE="$arch" >/dev/null
 "$cmake" --build "$build" >/dev/null
+why=$(expected_binary "$build/epochclock" "$arch") || fail "$why"
 "$triple-g++" -std=c++17 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 
 # Around the 32-bit limit, before 1901, and the last second time_t holds.

@@ -3,7 +3,8 @@
 # the CPUs we build for, by name (those of the cases below); a machine we build for with another class,
 # byte order or float ABI is refused, naming what was read; a machine we do
 # not build for is named by nothing. A table that gives two rows one name
-# is refused by every configure.
+# is refused by every configure. Each CPU has one line of binary
+# expectations.
 # Usage: elf_machine_test.sh SOURCE_DIR
 set -eu
 
@@ -108,4 +109,12 @@ repo=$source
 last=$(architectures | tail -n 1)
 twice uname "$(echo "$last" | awk '{ $1 = "twin"; print }')"
 twice deb "$(echo "$last" | awk '{ $2 = "twin"; print }')"
+
+# Each CPU has one line of cmake/expected-binaries.txt, which its tests
+# check its binary against, and each line is of a CPU.
+lines=$(grep -v -e '^#' -e '^[[:space:]]*$' "$source/cmake/expected-binaries.txt" | cut -d '|' -f 1 |
+	tr -d ' \t' | sort)
+[ "$lines" = "$(architectures deb | sort)" ] ||
+	fail "cmake/expected-binaries.txt has lines for: $(printf '%s\n' "$lines" | tr '\n' ' ')," \
+		"where cmake/architectures.txt names: $(architectures deb | tr '\n' ' ')"
 echo "elf_machine: pass"

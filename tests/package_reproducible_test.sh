@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Debian package as the README builds it, from two clones of the same
 # commit in different directories, at different times and under different
-# umasks: the two must be the same bytes, clean to lintian and hardened. Its
+# umasks: the two must be the same bytes, clean to lintian and hardened,
+# and its binary what cmake/expected-binaries.txt says of its CPU. Its
 # Depends, which dpkg-shlibdeps worked out, is also what the rule for
 # cross-built packages (cmake/deb_depends.cmake) gives for its binary.
 # Usage: package_reproducible_test.sh SOURCE_DIR
@@ -9,6 +10,9 @@ set -eu
 
 source=$1
 . "$(dirname "$0")/harness.sh"
+repo=$source
+# shellcheck source=../tools/common.sh
+. "$source/tools/common.sh"
 
 # The README's package command in a fresh clone at $1, under umask $2.
 package_in() {
@@ -37,6 +41,11 @@ findings=$(lintian --fail-on error,warning "$first" 2>/dev/null) ||
 printf '%s\n' "$findings" | grep -q '^[EW]:' && fail "lintian: $findings"
 
 dpkg-deb -x "$first" "$work/root"
+# A machine of a CPU we do not build for has no line to check against.
+native=$(dpkg --print-architecture)
+if architectures deb | grep -qx "$native"; then
+	why=$(expected_binary "$work/root/usr/bin/epochclock" "$native") || fail "$why"
+fi
 hardening-check "$work/root/usr/bin/epochclock" >"$work/hardening" || true
 for line in 'Position Independent Executable: yes' 'Read-only relocations: yes' \
 	'Immediate binding: yes'; do

@@ -1,11 +1,11 @@
 #!/bin/sh
 # The static build of one architecture and its release archive: the binary
-# needs nothing from the system (no interpreter, no shared library), runs
-# in an empty root, draws exact frames in one write each, and is archived
-# with its man page and licences under the name a user matches to
-# `uname -m`.
-# Usage: static_test.sh ARCH MACHINE RUNNER SOURCE_DIR EXPECTED_FRAME
-# ARCH is a Debian architecture, MACHINE what `uname -m` says where its
+# is what cmake/expected-binaries.txt says of its CPU, needs nothing from
+# the system (no interpreter, no shared library), runs in an empty root,
+# draws exact frames in one write each, and is archived with its man page
+# and licences under the name a user matches to `uname -m`.
+# Usage: static_test.sh ARCH UNAME RUNNER SOURCE_DIR EXPECTED_FRAME
+# ARCH is a Debian architecture, UNAME what `uname -m` says where its
 # binary runs, and RUNNER how it runs: "chroot" on this machine's own
 # architecture, else the qemu-user emulator, given an empty directory as its
 # sysroot. It is configured with EPOCHCLOCK_STATIC=ON and
@@ -14,17 +14,21 @@
 set -eu
 
 arch=$1
-machine=$2
+uname=$2
 runner=$3
 source=$4
 oracle=$5
 context="static $arch"
 . "$(dirname "$0")/harness.sh"
+repo=$source
+# shellcheck source=../tools/common.sh
+. "$source/tools/common.sh"
 
 cd "$source"
 "$cmake" -S . -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DEPOCHCLOCK_STATIC=ON \
 	-DEPOCHCLOCK_ARCHITECTURE="$arch" >"$work/configure.log"
 "$cmake" --build "$work/build" >/dev/null
+why=$(expected_binary "$work/build/epochclock" "$arch") || fail "$why"
 kind=$(sed -n 's/^-- Linking epochclock \(static[^,:]*\).*/\1/p' "$work/configure.log")
 
 # The archive, made twice under different umasks: the same bytes.
@@ -36,8 +40,8 @@ set -- $work/first/*.tar.gz
 archive=${1##*/}
 name=${archive%.tar.gz}
 case $name in
-epochclock-*-linux-"$machine") ;;
-*) fail "the archive for $machine is named $archive" ;;
+epochclock-*-linux-"$uname") ;;
+*) fail "the archive for $uname is named $archive" ;;
 esac
 cmp -s "$1" "$work/second/$archive" || fail "two archives of one build differ"
 owners=$(tar -tvzf "$1" | awk '{ print $2 }' | sort -u)

@@ -25,6 +25,32 @@ architectures() {
 		}' "$repo/cmake/architectures.txt"
 }
 
+# expected_binary BINARY DEB: BINARY is what DEB's line of
+# cmake/expected-binaries.txt says; if not, or there is no such line,
+# prints why, with what the tools say of BINARY, and fails.
+expected_binary() (
+	table=$repo/cmake/expected-binaries.txt
+	# The line's number and its two fields, without the spaces around them.
+	found=$(awk -F '|' -v deb="$2" '/^#/ { next }
+		{ for (i = 1; i <= NF; i++) gsub(/^[ \t]+|[ \t]+$/, "", $i) }
+		$1 == deb { print NR; print $2; print $3; exit }' "$table")
+	said=$(LC_ALL=C file -b "$1" 2>&1 || true)
+	attributes=$(LC_ALL=C readelf -A "$1" 2>&1 || true)
+	attributes=$(printf '%s' "$attributes" | tr -s ' \n' '  ')
+	shown="file -b says: $said; readelf -A says: ${attributes:-nothing}"
+	if [ -z "$found" ]; then
+		echo "$table has no line for $2 (HACKING.md: Adding a CPU); $shown"
+		return 1
+	fi
+	number=$(printf '%s\n' "$found" | sed -n 1p)
+	pattern=$(printf '%s\n' "$found" | sed -n 2p)
+	attribute=$(printf '%s\n' "$found" | sed -n 3p)
+	printf '%s\n' "$said" | grep -qE "^$pattern" &&
+		{ [ "$attribute" = - ] || printf '%s\n' "$attributes" | grep -qF -- "$attribute"; } && return 0
+	echo "$1 is not what line $number of $table expects ($(sed -n "${number}p" "$table")); $shown"
+	return 1
+)
+
 # cross_architectures FIELD...: as architectures, for the CPUs that are
 # cross-built on this Debian (those whose oldest release it is or follows).
 cross_architectures() {
