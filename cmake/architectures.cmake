@@ -1,7 +1,8 @@
-# Reads cmake/architectures.txt, the table of the CPUs we build for: sets
-# ARCHITECTURE_ROWS to its rows (its lines, fields split by spaces) and
-# ARCHITECTURE_FIELDS to the names of the fields, as its first row gives
-# them.
+# Reads cmake/architectures.txt, the CPU table: sets ARCHITECTURE_ROWS to
+# its rows, each a whole line, and ARCHITECTURE_FIELDS to the names of the
+# fields, as its first row gives them. Defines architecture() and
+# architecture_field() to read a field, and refuses a table that names a
+# deb or uname twice.
 
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt ARCHITECTURE_ROWS REGEX "^[a-z]")
 list(POP_FRONT ARCHITECTURE_ROWS ARCHITECTURE_FIELDS)

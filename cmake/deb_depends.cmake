@@ -1,9 +1,11 @@
 # The Depends of a cross-built package, worked out from what its binary
 # needs. dpkg-shlibdeps would read the target's own libc6 and libstdc++6,
 # which a cross setup does not install. Instead each symbol version the
-# binary asks for (GLIBC_2.34, GLIBCXX_3.4.32, CXXABI_1.3.9, ...) is looked
-# up in a symbols file of the library's Debian package on this machine,
-# whose "TAG@TAG VERSION" lines give the package version that brought it.
+# binary asks for (GLIBC_2.34, GLIBCXX_3.4.32, CXXABI_1.3.9, ...) is given
+# the version of the library's package that brought it: from the symbols
+# file of its -ARCH-cross package on this machine, else of its native
+# package, else from the ARM table below, else the number in a GLIBC or GCC
+# tag, else the version of the cross package it was linked against.
 
 # Debian package of each library a binary may link against.
 set(deb_package_of_libc.so.6 libc6)
@@ -20,10 +22,9 @@ set(deb_arm_only_tags
     "libgcc-s1 GCC_3.5 3.5"
     "libgcc-s1 GLIBC_2.0 4.2")
 
-# The version of PACKAGE that introduced symbol version TAG, from the
-# symbols file of the target's cross library package where there is one,
-# else of the package itself, else from the ARM tags above. A glibc or
-# libgcc tag known to none is as old as its number.
+# Sets OUT to the version of PACKAGE that introduced symbol version TAG,
+# found in the order the head gives. A glibc or libgcc tag known to no
+# symbols file or table is as old as its number.
 function(deb_version_of_tag package arch tag out)
     foreach(candidate ${package}-${arch}-cross ${package})
         execute_process(

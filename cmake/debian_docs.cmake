@@ -1,8 +1,8 @@
 # Makes the Debian package's copyright file and changelog from LICENSE and
 # CHANGELOG.md, so that each text is kept in one place only: for CPack's
 # package (cmake/deb_package.cmake), included with SOURCE_DIR, OUTPUT_DIR
-# and MAINTAINER set, and for dist/debian's build (as a script, with
-# -DDEBIAN_REVISION=-1 -DCOMPRESS=OFF).
+# and MAINTAINER set, and for tools/debian-package's build from dist/debian
+# (run as a script, with -DDEBIAN_REVISION=-1 -DCOMPRESS=OFF).
 
 # Machine-readable copyright: the licence's notice and text from LICENSE,
 # the text indented by one space and its empty lines written " .".

@@ -1,8 +1,9 @@
 # EPOCHCLOCK_STATIC links the C and C++ runtimes into the binary, so that
 # one file runs on any Linux of its CPU: static-pie where the toolchain can
 # (address-space randomisation still covers the binary), else plain static.
-# A toolchain that can do neither stops the configure, naming what to
-# install; it never falls back to a dynamic binary. Included after
+# A toolchain that can do neither stops the configure (naming the packages
+# to install where the static libraries are missing, else pointing to the
+# configure log); it never falls back to a dynamic binary. Included after
 # hardening.cmake, once the epochclock target exists.
 
 option(EPOCHCLOCK_STATIC "Link the C and C++ runtimes statically (static-pie where the toolchain can)" OFF)
