@@ -1,9 +1,10 @@
 #!/bin/sh
-# What cmake/elf_machine.cmake names a binary for, from crafted ELF headers:
-# the CPUs we build for, by name (those of the cases below); a machine we build for with another class,
-# byte order or float ABI is refused, naming what was read; a machine we do
-# not build for is named by nothing. A table that gives two rows one name
-# is refused by every configure. Each CPU has one line of binary
+# What cmake/elf_machine.cmake names a binary for, from crafted ELF
+# headers. Each CPU of the cases below that we build for is named by its
+# deb and uname names. A machine we build for, but with another class, byte
+# order or float ABI, is refused, naming what was read; a machine we do not
+# build for is refused as none of ours. Every configure refuses a CPU table
+# that names a deb or uname twice. Each CPU has one line of binary
 # expectations.
 # Usage: elf_machine_test.sh SOURCE_DIR
 set -eu
