@@ -1,8 +1,8 @@
 # The Debian package's own rules, run by cpack twice: once its files are
 # staged (CPACK_PRE_BUILD_SCRIPTS) and once the package is made
 # (CPACK_POST_BUILD_SCRIPTS). What the build knows comes as CPACK_EPOCHCLOCK_
-# variables (cmake/package.cmake). The source package, which also runs
-# these, takes the tree as it stands.
+# variables (cmake/package.cmake). cpack runs them for every generator;
+# for any but DEB (the release archive, the source package) they do nothing.
 cmake_policy(VERSION 3.19...4.3)
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
