@@ -1,7 +1,8 @@
 # What a built binary is for, read from its ELF header rather than from the
 # compiler's name or a toolchain file, which flags such as -m32 override.
 
-# The CPUs we build for, with their ELF identity, are those of the table.
+# The CPUs we build for, with their ELF identity, are those of the CPU
+# table (cmake/architectures.txt).
 include(${CMAKE_CURRENT_LIST_DIR}/architectures.cmake)
 
 # Sets OUT to the header field of SIZE bytes at OFFSET, as a number, from
