@@ -1,20 +1,27 @@
 #!/bin/sh
 # tools/release from two clones of the commit (with the test's key in its
 # release-signers, and tagged), in different directories: one under umask
-# 022, the other, at a path with a space, with --sign and in a hostile
-# environment (umask 077, compiler and linker flags, another compiler and
-# generator, a SOURCE_DATE_EPOCH, French messages, another time zone, a PATH
-# whose cmake fails, and a global git ignore for the .cache/ it has): the
-# same SHA256SUMS, which sha256sum -c accepts in each, and a signature that
-# OpenSSH verifies and that a changed SHA256SUMS fails; the amd64 files and
-# the last CPU's, rebuilt from the tarball and the toolchain record alone by
-# HACKING.md's commands, are those SHA256SUMS lists. Then its refusals, each
-# leaving build/release/ as it was: no tag, a tag not annotated or on
-# another commit, a missing key or one that release-signers does not give,
-# an edit hidden by assume-unchanged, a tree with changes (listed), a
-# missing cross compiler (named with its Debian package), a version without
-# release notes, a version the man page does not give, and a build that
-# fails after others have been made, whose logs are kept where it says.
+# 022, run from tools/, the other, at a path with a space, run from outside
+# it with --sign and a relative key path, in a hostile environment (umask
+# 077, compiler and linker flags, another compiler and generator, a
+# SOURCE_DATE_EPOCH, French messages, another time zone, a PATH whose cmake
+# fails, a global git ignore for the .cache/ it has, a caller's agent that
+# drops the key after seconds) and with git settings that change what git
+# archive makes (a filter, export-ignore; the repository's and the
+# system's): the same SHA256SUMS, which sha256sum -c accepts in each, and a
+# signature that OpenSSH verifies and that a changed SHA256SUMS fails; the
+# amd64 files and the last CPU's, rebuilt from the tarball and the toolchain
+# record alone by HACKING.md's commands (with compiler flags and a variable
+# that once skipped the reset), are those SHA256SUMS lists. Then its
+# refusals, each leaving build/release/ as it was: no tag, a tag not
+# annotated or on another commit, a missing key or one that the tag's
+# release-signers does not give, a tag without release-signers (one in the
+# tree but untracked), a version released before from another commit, an
+# edit hidden by assume-unchanged (with a variable that once skipped the
+# check too), a tree with changes (listed), a missing cross compiler (named
+# with its Debian package), a version without release notes, a version the
+# man page does not give, and a build that fails after others have been
+# made, whose logs are kept where it says.
 # Where tools/release says releases are not made (exit 77), the test skips,
 # saying why.
 # Usage: release_test.sh SOURCE_DIR CPUS   (CPUS: how many the build names)
@@ -49,12 +56,16 @@ printf '#!/bin/sh\necho "a cmake that is not the one" >&2\nexit 1\n' >"$work/hos
 chmod +x "$work/hostile/cmake"
 printf '[core]\n\texcludesFile = %s/home/ignore\n' "$work" >"$work/home/.gitconfig"
 echo .cache/ >"$work/home/ignore"
+# The system's git settings, as GIT_CONFIG_SYSTEM stands for
+# /etc/gitconfig: attributes that leave files out of archives, and a umask.
+printf '[core]\n\tattributesFile = %s/system-attributes\n[tar]\n\tumask = 0\n' "$work" >"$work/system-gitconfig"
+echo '*.md export-ignore' >"$work/system-attributes"
 hostile() {
 	umask 077
 	mkdir -p .cache/clangd
 	env PATH="$work/hostile:$PATH" CXXFLAGS='-O0 -fno-stack-protector' LDFLAGS=-Wl,-z,lazy CXX=clang++ \
 		CMAKE_GENERATOR='Unix Makefiles' SOURCE_DATE_EPOCH=1 LANGUAGE=fr LC_ALL=C.UTF-8 \
-		TZ=Pacific/Kiritimati HOME="$work/home" "$@"
+		TZ=Pacific/Kiritimati HOME="$work/home" GIT_CONFIG_SYSTEM="$work/system-gitconfig" "$@"
 }
 ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/key"
 
@@ -75,12 +86,34 @@ tag() { as_tester "$1" tag -f -a "v$("$1/tools/version")" -m release >/dev/null;
 as_tester "$work/source" commit -q -m 'the release key'
 tag "$work/source"
 
+# The second release, in its clone: the repository's own attributes give
+# src/main.cpp a filter that adds a line where git writes it (and takes it
+# out where git reads it, so that git status sees no change) and leave
+# tests/ out of archives; the caller's agent holds the key for 10 s, long
+# before anything is signed (where the socket's path is short enough).
+hostile_release() {
+	printf 'src/main.cpp filter=local\ntests/** export-ignore\n' >.git/info/attributes
+	git config filter.local.smudge "sed '\$a// injected'"
+	git config filter.local.clean "sed '/^\/\/ injected\$/d'"
+	rm src/main.cpp
+	git checkout -q src/main.cpp
+	grep -q '^// injected$' src/main.cpp || fail "the filter did not run"
+	if [ "${#work}" -lt 90 ]; then
+		eval "$(ssh-agent -s -a "$work/agent")" >/dev/null
+		outlives_test "$SSH_AGENT_PID"
+		ssh-add -q -t 10 "$work/key"
+	fi
+	status=0
+	hostile sh -c 'cd .. && two/tools/release --sign ../key' || status=$?
+	[ -z "${SSH_AGENT_PID:-}" ] || kill "$SSH_AGENT_PID"
+	return "$status"
+}
 one=$work/one
 two="$work/else where/two"
 # The two side by side: each builds one configuration at a time.
-release_in "$one" sh -c 'umask 022 && tools/release' &
+release_in "$one" sh -c 'umask 022 && cd tools && ./release' &
 first=$!
-release_in "$two" hostile tools/release --sign "$work/key" &
+release_in "$two" hostile_release &
 second=$!
 status=0
 wait "$first" || status=$?
@@ -107,7 +140,8 @@ for arch in amd64 "$last"; do
 	cp "$one/build/release/epochclock-$version.tar.gz" "$one/build/release/epochclock-$version-toolchain.txt" \
 		"$work/rebuild-$arch/"
 	sed "s/release-build amd64 /release-build $arch /" "$work/rebuild.sh" >"$work/rebuild-$arch.sh"
-	(cd "$work/rebuild-$arch" && sh "$work/rebuild-$arch.sh") >"$work/rebuild-$arch.log" 2>&1 ||
+	(cd "$work/rebuild-$arch" && env EPOCHCLOCK_RELEASE_BUILD=1 CXXFLAGS=-O0 LDFLAGS=-Wl,-z,lazy \
+		sh "$work/rebuild-$arch.sh") >"$work/rebuild-$arch.log" 2>&1 ||
 		fail "rebuilding $arch: $(tail -n 20 "$work/rebuild-$arch.log")"
 	rebuilt=$(cd "$work/rebuild-$arch/rebuilt" && sha256sum -- *.deb *.tar.gz)
 	[ "$(echo "$rebuilt" | wc -l)" -eq 2 ] || fail "rebuilding $arch made: $rebuilt"
@@ -165,12 +199,35 @@ refused tagged-elsewhere "v$version is on [0-9a-f]*, not on this commit"
 undo
 refused no-key "no key to sign with at $work/no-key" --sign "$work/no-key"
 ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/other-key"
-refused other-key "is not the key of releases@epochclock in the committed release-signers" --sign "$work/other-key"
+refused other-key "is not the key of releases@epochclock in the release-signers of v$version" \
+	--sign "$work/other-key"
+
+# release-signers as the tag's commit holds it: one in the tree that the
+# commit does not hold (and git status does not show) is not used.
+git -C "$one" rm -q release-signers
+commit 'no release-signers'
+cp "$work/allowed_signers" "$one/release-signers"
+echo /release-signers >>"$one/.git/info/exclude"
+refused untracked-signers "v$version has no release-signers" --sign "$work/key"
+rm "$one/release-signers"
+sed -i '$d' "$one/.git/info/exclude"
+undo
+
+# A version is released once: another commit given its tag (git tag -f) is
+# refused, and the release made stays whole.
+echo 'a change' >>"$one/README.md"
+commit 'the same version again'
+refused second-release "$version was released from [0-9a-f]*"
+undo
 
 # An edit git is told not to look at, which `git status` does not show.
 echo '// hidden' >>"$one/src/main.cpp"
 git -C "$one" update-index --assume-unchanged src/main.cpp
 refused hidden-edit 'git is told not to look at'
+(
+	export EPOCHCLOCK_RELEASE_ENVIRONMENT=1
+	refused hidden-edit-variable 'git is told not to look at'
+) || exit 1
 git -C "$one" update-index --no-assume-unchanged src/main.cpp
 git -C "$one" checkout -q src/main.cpp
 
@@ -180,7 +237,15 @@ refused changed-tree 'new-file'
 grep -q 'README.md' "$work/changed-tree.log" || fail "the refusal does not list README.md"
 (cd "$one" && git checkout -q README.md && rm new-file)
 
+# another_version: the first clone's files name 99.1.0 where they name the
+# version released, as a new version's do.
+another_version() {
+	sed -i "s/$(echo "$version" | sed 's/\./\\./g')/99.1.0/g" "$one/CMakeLists.txt" "$one/CHANGELOG.md" \
+		"$one/doc/epochclock.1" "$one/README.md" "$one/HACKING.md"
+}
+
 # The last CPU's triplet (the third field) made one no compiler has.
+another_version
 sed -i '$ s/^\([^ ]*  *[^ ]*  *\)/\1nowhere-/' "$one/cmake/architectures.txt"
 commit 'a cross compiler that is not there'
 refused no-compiler 'apt-get install g++-nowhere-'
@@ -197,6 +262,7 @@ undo
 
 # The cross builds come after amd64's: a flag the cross compilers do not
 # know makes the first of them fail once those are made.
+another_version
 echo 'string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-such-flag")' >>"$one/cmake/toolchains/debian-cross.cmake"
 commit 'a cross build that fails'
 refused failing-build 'the [a-z0-9]* build failed'

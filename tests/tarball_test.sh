@@ -1,7 +1,9 @@
 #!/bin/sh
-# The source tarball: the same bytes when made twice, the tracked files
-# alone; built from it without git, the clock builds, and its package is the
-# same bytes whether or not the tree sits inside an unrelated repository.
+# The source tarball: the same bytes when made twice, and whatever the
+# repository's or the system's git settings say; refused where the commit's
+# own attributes change a file; the tracked files alone; built from it
+# without git, the clock builds, and its package is the same bytes whether
+# or not the tree sits inside an unrelated repository.
 # CPack's source package, made in a clone under a directory named build,
 # holds every file of the clone but git's data and the build tree.
 # Usage: tarball_test.sh SOURCE_DIR
@@ -15,6 +17,33 @@ first=$("$source/tools/release-tarball" "$work/one")
 sleep 1
 second=$("$source/tools/release-tarball" "$work/two")
 cmp -s "$first" "$second" || fail "two tarballs of one commit differ"
+
+# A clone whose own git settings would change an archive: a smudge filter
+# that adds a line (and a clean one that hides it from git status),
+# export-ignore, and, as the system's settings, an attributes file and a
+# umask: the same bytes. Its tools/release-tarball is the one under test.
+hostile=$work/hostile
+git clone -q "$source" "$hostile"
+cp "$source/tools/release-tarball" "$hostile/tools/"
+printf 'src/main.cpp filter=local\ntests/** export-ignore\n' >"$hostile/.git/info/attributes"
+git -C "$hostile" config filter.local.smudge "sed '\$a// injected'"
+git -C "$hostile" config filter.local.clean "sed '/^\/\/ injected\$/d'"
+printf '[core]\n\tattributesFile = %s/attributes\n[tar]\n\tumask = 0\n' "$work" >"$work/system-config"
+echo '*.md export-ignore' >"$work/attributes"
+mkdir "$work/three"
+GIT_CONFIG_SYSTEM=$work/system-config "$hostile/tools/release-tarball" "$work/three" >/dev/null
+cmp -s "$first" "$work/three/$(basename "$first")" || fail "the repository's or the system's git settings changed the tarball"
+# Attributes the commit itself holds change what git archive makes: refused,
+# naming the files, and no tarball.
+echo '*.cpp eol=crlf' >"$hostile/.gitattributes"
+git -C "$hostile" add .gitattributes
+git -C "$hostile" -c user.name=x -c user.email=x@example.invalid commit -q -m 'CRLF on export'
+mkdir "$work/four"
+if "$hostile/tools/release-tarball" "$work/four" >"$work/four.log" 2>&1; then
+	fail "a tarball that is not the commit's tree was made"
+fi
+grep -q '^> 100644 [0-9a-f]*	src/main.cpp$' "$work/four.log" || fail "the refusal does not name src/main.cpp: $(cat "$work/four.log")"
+[ -z "$(ls "$work/four")" ] || fail "a refused tarball was left: $(ls "$work/four")"
 
 top=$(basename "$first" .tar.gz)
 tar -tzf "$first" | sed -n "s|^$top/||p" | grep -v '/$' | grep -v '^$' | sort >"$work/packed"
