@@ -1,29 +1,10 @@
 #!/bin/sh
-# tools/release from two clones of the commit (with the test's key in its
-# release-signers, and tagged), in different directories: one under umask
-# 022, run from tools/, the other, at a path with a space, run from outside
-# it with --sign and a relative key path, in a hostile environment (umask
-# 077, compiler and linker flags, another compiler and generator, a
-# SOURCE_DATE_EPOCH, French messages, another time zone, a PATH whose cmake
-# fails, a global git ignore for the .cache/ it has, a caller's agent that
-# drops the key after seconds) and with git settings that change what git
-# archive makes (a filter, export-ignore; the repository's and the
-# system's): the same SHA256SUMS, which sha256sum -c accepts in each, and a
-# signature that OpenSSH verifies and that a changed SHA256SUMS fails; the
-# amd64 files and the last CPU's, rebuilt from the tarball and the toolchain
-# record alone by HACKING.md's commands (with compiler flags and a variable
-# that once skipped the reset), are those SHA256SUMS lists. Then its
-# refusals, each leaving build/release/ as it was: no tag, a tag not
-# annotated or on another commit, a missing key or one that the tag's
-# release-signers does not give, a tag without release-signers (one in the
-# tree but untracked), a version released before from another commit, an
-# edit hidden by assume-unchanged (with a variable that once skipped the
-# check too), a tree with changes (listed), a missing cross compiler (named
-# with its Debian package), a version without release notes, a version the
-# man page does not give, and a build that fails after others have been
-# made, whose logs are kept where it says.
-# Where tools/release says releases are not made (exit 77), the test skips,
-# saying why.
+# tools/release, made twice from clones of the commit (tagged, with the
+# test's key in release-signers): plainly from tools/, and signed from
+# elsewhere in a hostile environment and git setup (hostile, below). Both
+# give the same SHA256SUMS, the signature verifies, HACKING.md's rebuild
+# gives the same bytes, and each refusal at the end leaves build/release/
+# as it was. Skips where tools/release says releases are not made here.
 # Usage: release_test.sh SOURCE_DIR CPUS   (CPUS: how many the build names)
 set -eu
 
