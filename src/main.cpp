@@ -56,7 +56,9 @@ int main()
     // Static, so that the buffer outlives anything that could still flush
     // stdout: stdio may use it until the process ends.
     static std::array<char, output_buffer_size> output_buffer;
-    // Should it fail, stdio keeps its own buffering, which still works.
+    // It fails only for a bad mode or after output, neither the case here;
+    // were it to, stdio's own buffering would still draw each frame, though
+    // not always in one write.
     static_cast<void>(std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size()));
     for (;;) {
         draw_frame();
