@@ -23,7 +23,9 @@ done)
 other=$(architectures deb qemu | awk -v cross="$cross" '$2 != "-" && $1 != cross { print $1; exit }')
 
 # configure DIR [ARCH]: configures DIR, for ARCH where given ("none" for
-# empty), with what it says in $work/log.
+# empty), with what it says in $work/log. A packager's flags in the
+# environment are for this machine's compiler, and a cross compiler may
+# refuse them (-march=x86-64), so they are left out.
 configure() {
 	dir=$work/$1
 	if [ $# -eq 2 ]; then
@@ -31,7 +33,7 @@ configure() {
 	else
 		set --
 	fi
-	"$cmake" -S "$source" -B "$dir" -DBUILD_TESTING=OFF "$@" >"$work/log" 2>&1
+	env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS "$cmake" -S "$source" -B "$dir" -DBUILD_TESTING=OFF "$@" >"$work/log" 2>&1
 }
 
 # FIRST NEXT RESULT: a directory configured first for FIRST, then for NEXT.
