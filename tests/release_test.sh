@@ -69,16 +69,16 @@ tag "$work/source"
 
 # The second release, in its clone: the repository's own attributes give
 # src/main.cpp a filter that adds a line where git writes it (and takes it
-# out where git reads it, so that git status sees no change) and leave
-# tests/ out of archives; the caller's agent holds the key for 10 s, long
+# out where git reads it, so that git status sees no change), set after
+# the checkout, so that only git archive would add it, and leave tests/
+# out of archives; the caller's agent holds the key for 10 s, long
 # before anything is signed (where the socket's path is short enough).
 hostile_release() {
 	printf 'src/main.cpp filter=local\ntests/** export-ignore\n' >.git/info/attributes
 	git config filter.local.smudge "sed '\$a// injected'"
 	git config filter.local.clean "sed '/^\/\/ injected\$/d'"
-	rm src/main.cpp
-	git checkout -q src/main.cpp
-	grep -q '^// injected$' src/main.cpp || fail "the filter did not run"
+	git archive HEAD src/main.cpp | tar -xO | grep -q '^// injected$' ||
+		fail "the filter does not change what git archive makes"
 	if [ "${#work}" -lt 90 ]; then
 		eval "$(ssh-agent -s -a "$work/agent")" >/dev/null
 		outlives_test "$SSH_AGENT_PID"
@@ -182,6 +182,15 @@ refused no-key "no key to sign with at $work/no-key" --sign "$work/no-key"
 ssh-keygen -q -t ed25519 -N '' -C releases@epochclock -f "$work/other-key"
 refused other-key "is not the key of releases@epochclock in the release-signers of v$version" \
 	--sign "$work/other-key"
+# Another key with the tag's key as its .pub: refused by a trial signature.
+cp "$work/other-key" "$work/posing-key"
+cp "$work/key.pub" "$work/posing-key.pub"
+refused posing-key "does not sign as the release-signers of v$version expects" --sign "$work/posing-key"
+# A release-signers that lets any principal's key pass as the signer's.
+echo "* $(cat "$work/other-key.pub")" >>"$one/release-signers"
+commit 'a wildcard signer'
+refused wildcard-signer "names another principal than releases@epochclock" --sign "$work/key"
+undo
 
 # release-signers as the tag's commit holds it: one in the tree that the
 # commit does not hold (and git status does not show) is not used.
@@ -211,6 +220,26 @@ refused hidden-edit 'git is told not to look at'
 ) || exit 1
 git -C "$one" update-index --no-assume-unchanged src/main.cpp
 git -C "$one" checkout -q src/main.cpp
+
+# Edits the repository's own git settings hide from git status: a filter
+# that adds a line where git writes the file and takes it out where git
+# reads it, and a work tree elsewhere.
+echo 'tools/version filter=hide' >"$one/.git/info/attributes"
+git -C "$one" config filter.hide.smudge "sed '\$a# hidden'"
+git -C "$one" config filter.hide.clean "sed '/^# hidden\$/d'"
+rm "$one/tools/version"
+git -C "$one" checkout -q tools/version
+grep -q '^# hidden$' "$one/tools/version" || fail "the filter did not run"
+[ -z "$(git -C "$one" status --porcelain)" ] || fail "git status sees the filtered edit"
+refused filtered-edit "not the commit's, whatever git status says"
+grep -q '^tools/version (100755 ' "$work/filtered-edit.log" || fail "the refusal does not name tools/version"
+rm "$one/.git/info/attributes" "$one/tools/version"
+git -C "$one" config --remove-section filter.hide
+git -C "$one" checkout -q tools/version
+git clone -q "$one" "$work/elsewhere"
+git -C "$one" config core.worktree "$work/elsewhere"
+refused other-work-tree "git's work tree is $work/elsewhere"
+git -C "$one" config --unset core.worktree
 
 echo new >"$one/new-file"
 echo changed >>"$one/README.md"
