@@ -1,8 +1,9 @@
 #!/bin/sh
 # A static build for 32-bit x86 by a multilib g++ given -m32, as multilib
 # distributions build for it: its archive is named i686 and its package
-# would be i386, whatever the compiler's own target (x86_64). Needs the
-# 32-bit C and C++ libraries (Debian: libc6-dev-i386, lib32stdc++-N-dev).
+# would be i386, whatever the compiler's own target (x86_64); named amd64,
+# it is refused. Needs the 32-bit C and C++ libraries (Debian:
+# libc6-dev-i386, lib32stdc++-N-dev).
 # Usage: multilib_test.sh SOURCE_DIR GXX
 set -eu
 
@@ -26,6 +27,14 @@ if ! "$gxx" $flags -static -o "$work/probe" "$work/probe.cpp" 2>"$work/why"; the
 	echo "skipped: $gxx -m32 links no static program here: $(tail -n 3 "$work/why")"
 	exit 77
 fi
+
+# Named amd64, the same build is refused: it would be i386 under amd64's name.
+if "$cmake" -S "$source" -B "$work/named" -DBUILD_TESTING=OFF -DEPOCHCLOCK_ARCHITECTURE=amd64 \
+	-DCMAKE_CXX_COMPILER="$gxx" -DCMAKE_CXX_FLAGS="$flags" >"$work/named.log" 2>&1; then
+	fail "configured for amd64 with -m32"
+fi
+tr -s ' \n' '  ' <"$work/named.log" | grep -q 'but the compiler builds for i386-linux-gnu' ||
+	fail "amd64 with -m32 is refused for another reason: $(tail -n 15 "$work/named.log")"
 
 "$cmake" -S "$source" -B "$work/build" -DBUILD_TESTING=OFF -DEPOCHCLOCK_STATIC=ON \
 	-DCMAKE_CXX_COMPILER="$gxx" -DCMAKE_CXX_FLAGS="$flags" >"$work/configure.log" 2>&1 ||
