@@ -36,6 +36,15 @@ configure() {
 	env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS "$cmake" -S "$source" -B "$dir" -DBUILD_TESTING=OFF "$@" >"$work/log" 2>&1
 }
 
+# The native row is named only where the compiler builds for it: on
+# another builder (i386, arm64) naming it is refused for that reason, and
+# its cases are left out.
+if ! configure native "$native"; then
+	tr -s ' \n' '  ' <"$work/log" | grep -q 'but the compiler builds for' ||
+		fail "configuring for $native: $(tail -n 15 "$work/log")"
+	native=""
+fi
+
 # FIRST NEXT RESULT: a directory configured first for FIRST, then for NEXT.
 # A row that names a CPU missing here has fewer words, and is left out.
 while read -r first next result; do
@@ -63,4 +72,4 @@ $cross $cross taken
 END
 
 [ -n "$cross" ] || { echo "skipped: the cross cases need a cross compiler of cmake/architectures.txt"; exit 77; }
-echo "reconfigure: pass ($cross, $other)"
+echo "reconfigure: pass ($cross, $other${native:+, $native})"
