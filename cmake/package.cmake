@@ -14,11 +14,16 @@ set(EPOCHCLOCK_PACKAGING ON)
 
 set(CPACK_PACKAGE_NAME epochclock)
 set(CPACK_PACKAGE_VENDOR "The epochclock authors")
-# The project has no mail address, and Debian asks for one. Names under
-# .invalid are reserved never to be anyone's, so this one claims no real
-# mailbox; a distribution packaging it puts its own maintainer here.
-set(EPOCHCLOCK_MAINTAINER "The epochclock authors <nobody@epochclock.invalid>"
-    CACHE STRING "The Debian package's Maintainer field")
+# By default dist/debian/control's. The project has no mail address, and
+# Debian asks for one: names under .invalid are reserved never to be
+# anyone's, so it claims no real mailbox. A distribution packaging it puts
+# its own maintainer here.
+file(STRINGS ${PROJECT_SOURCE_DIR}/dist/debian/control maintainer REGEX "^Maintainer: ")
+string(REPLACE "Maintainer: " "" maintainer "${maintainer}")
+if(NOT maintainer)
+    message(FATAL_ERROR "dist/debian/control names no Maintainer")
+endif()
+set(EPOCHCLOCK_MAINTAINER "${maintainer}" CACHE STRING "The Debian package's Maintainer field")
 set(CPACK_PACKAGE_CONTACT "${EPOCHCLOCK_MAINTAINER}")
 # The description: its first line the summary, the rest the long text, as
 # dist/debian's control file gets it too (tools/debian-package).

@@ -167,8 +167,10 @@ package)
 	set -- "$work"/out/epochclock_*_*.deb
 	{ [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "cpack made no one epochclock_*.deb"
 	[ "$(dpkg-deb -f "$1" Package)" = epochclock ] || fail "wrong package name"
-	[ "$(dpkg-deb -f "$1" Maintainer)" = "The epochclock authors <nobody@epochclock.invalid>" ] ||
-		fail "wrong maintainer"
+	# A packager may have set its own.
+	maintainer=$(sed -n 's/^EPOCHCLOCK_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+	[ -n "$maintainer" ] || fail "the build records no maintainer"
+	[ "$(dpkg-deb -f "$1" Maintainer)" = "$maintainer" ] || fail "the maintainer is not '$maintainer'"
 	dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "library dependencies were not worked out"
 	[ -n "$(dpkg-deb -f "$1" Description | sed 1d)" ] || fail "no long description"
 	dpkg-deb -x "$1" "$work/root"
