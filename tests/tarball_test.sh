@@ -1,9 +1,10 @@
 #!/bin/sh
 # The source tarball: the same bytes when made twice, and whatever the
 # repository's or the system's git settings say; refused where the commit's
-# own attributes change a file; the tracked files alone; built from it
-# without git, the clock builds, and its package is the same bytes whether
-# or not the tree sits inside an unrelated repository.
+# own attributes change a file; named for its commit's version; the
+# tracked files alone; built from it without git, the clock builds, and its
+# package is the same bytes whether or not the tree sits inside an
+# unrelated repository.
 # CPack's source package, made in a clone under a directory named build,
 # holds every file of the clone but git's data and the build tree.
 # Usage: tarball_test.sh SOURCE_DIR
@@ -44,6 +45,15 @@ if "$hostile/tools/release-tarball" "$work/four" >"$work/four.log" 2>&1; then
 fi
 grep -q '^> 100644 [0-9a-f]*	src/main.cpp$' "$work/four.log" || fail "the refusal does not name src/main.cpp: $(cat "$work/four.log")"
 [ -z "$(ls "$work/four")" ] || fail "a refused tarball was left: $(ls "$work/four")"
+# An earlier commit, made from a tree of a newer version: named and made as
+# that commit gives it.
+sed -i 's/^\( *VERSION \)[0-9][0-9.]*$/\19.9.9/' "$hostile/CMakeLists.txt"
+git -C "$hostile" -c user.name=x -c user.email=x@example.invalid commit -q -a -m 'a newer version'
+[ "$("$hostile/tools/version")" = 9.9.9 ] || fail "the newer version was not set"
+mkdir "$work/five"
+earlier=$("$hostile/tools/release-tarball" "$work/five" "$(git -C "$source" rev-parse HEAD)")
+[ "$(basename "$earlier")" = "$(basename "$first")" ] || fail "an earlier commit's tarball is named $earlier"
+cmp -s "$first" "$earlier" || fail "an earlier commit's tarball differs from its own"
 
 top=$(basename "$first" .tar.gz)
 tar -tzf "$first" | sed -n "s|^$top/||p" | grep -v '/$' | grep -v '^$' | sort >"$work/packed"
