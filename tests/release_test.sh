@@ -4,7 +4,7 @@
 # elsewhere in a hostile environment and git setup (hostile, below). Both
 # give the same SHA256SUMS, the signature verifies, HACKING.md's rebuild
 # gives the same bytes, and each refusal at the end leaves build/release/
-# as it was. Skips where tools/release says releases are not made here.
+# as it was. Skips where releases are not made (tools/common.sh).
 # Usage: release_test.sh SOURCE_DIR CPUS   (CPUS: how many the build names)
 set -eu
 
@@ -12,6 +12,10 @@ source=$1
 cpus=$2
 context=release
 . "$(dirname "$0")/harness.sh"
+repo=$source
+# shellcheck source=../tools/common.sh
+. "$source/tools/common.sh"
+host=$(release_host) || { echo "skipped: $host" && exit 77; }
 
 # release_in DIR COMMAND...: a clone of the release's commit at DIR,
 # released there by COMMAND.
@@ -19,13 +23,7 @@ release_in() {
 	dir=$1
 	shift
 	git clone -q "$work/source" "$dir"
-	status=0
-	(cd "$dir" && "$@") >"$dir.log" 2>&1 || status=$?
-	if [ "$status" -eq 77 ]; then
-		echo "skipped: $(tail -n 1 "$dir.log")"
-		exit 77
-	fi
-	[ "$status" -eq 0 ] || fail "tools/release in $dir: $(tail -n 30 "$dir.log")"
+	(cd "$dir" && "$@") >"$dir.log" 2>&1 || fail "tools/release in $dir: $(tail -n 30 "$dir.log")"
 	(cd "$dir/build/release" && sha256sum -c --quiet SHA256SUMS) || fail "sha256sum -c in $dir"
 }
 
@@ -112,9 +110,6 @@ cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
 awk '/^## Rebuilding a release$/ { on = 1 } on && /^```sh$/ { block = 1; next }
 	block && /^```$/ { exit } block' "$source/HACKING.md" >"$work/rebuild.sh"
 grep -q 'release-build amd64 ' "$work/rebuild.sh" || fail "HACKING.md rebuilds no amd64 release: $(cat "$work/rebuild.sh")"
-repo=$source
-# shellcheck source=../tools/common.sh
-. "$source/tools/common.sh"
 last=$(architectures deb | tail -n 1)
 for arch in amd64 "$last"; do
 	mkdir "$work/rebuild-$arch"

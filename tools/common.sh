@@ -68,6 +68,16 @@ debian_release() (
 	echo "${release:-99}"
 )
 
+# release_host: succeeds where releases are made, amd64 Debian 12
+# (bookworm), whose toolchain the release's record names and the README's
+# kernel floors are of; elsewhere prints what this machine is, and fails.
+release_host() {
+	[ "$(dpkg --print-architecture 2>/dev/null)" = amd64 ] && [ "$(debian_release)" = 12 ] && return 0
+	echo "releases are made on amd64 Debian 12, and this is" \
+		"$(sed -n 's/^PRETTY_NAME=//p' /etc/os-release 2>/dev/null) on $(uname -m)"
+	return 1
+}
+
 # The cache of bootstrapped roots: the caller's, also through sudo.
 cache=${EPOCHCLOCK_CACHE:-${HOME:-/root}/.cache/epochclock}
 
