@@ -29,12 +29,22 @@ std::string_view utf8_for(char shape)
 std::string expected_banner()
 {
     std::ifstream picture(BANNER_PICTURE);
+    if (!picture) {
+        throw std::runtime_error(std::string("cannot read ") + BANNER_PICTURE);
+    }
     std::string out;
-    for (std::string row; std::getline(picture, row);) {
+    int rows = 0;
+    for (std::string row; std::getline(picture, row); ++rows) {
         for (char shape : row) {
             out += utf8_for(shape);
         }
         out += '\n';
+    }
+    // Six rows, as expected_banner() promises: a cut file fails here, not
+    // as a puzzling frame mismatch.
+    if (rows != 6) {
+        throw std::runtime_error(std::string(BANNER_PICTURE) + " has " + std::to_string(rows) +
+                                 " rows, not 6");
     }
     return out;
 }
