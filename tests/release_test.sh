@@ -116,6 +116,8 @@ for arch in amd64 "$last"; do
 	cp "$one/build/release/epochclock-$version.tar.gz" "$one/build/release/epochclock-$version-toolchain.txt" \
 		"$work/rebuild-$arch/"
 	sed "s/release-build amd64 /release-build $arch /" "$work/rebuild.sh" >"$work/rebuild-$arch.sh"
+	# A caller's flags, and the variable that once skipped the environment
+	# reset, change no byte.
 	(cd "$work/rebuild-$arch" && env EPOCHCLOCK_RELEASE_BUILD=1 CXXFLAGS=-O0 LDFLAGS=-Wl,-z,lazy \
 		sh "$work/rebuild-$arch.sh") >"$work/rebuild-$arch.log" 2>&1 ||
 		fail "rebuilding $arch: $(tail -n 20 "$work/rebuild-$arch.log")"
@@ -209,6 +211,7 @@ undo
 echo '// hidden' >>"$one/src/main.cpp"
 git -C "$one" update-index --assume-unchanged src/main.cpp
 refused hidden-edit 'git is told not to look at'
+# The variable that once let a caller skip these checks skips nothing.
 (
 	export EPOCHCLOCK_RELEASE_ENVIRONMENT=1
 	refused hidden-edit-variable 'git is told not to look at'
