@@ -13,7 +13,7 @@
 set -eu
 
 arch=$1
-triple=$2
+triplet=$2
 qemu=$3
 source=$4
 oracle=$5
@@ -25,7 +25,7 @@ repo=$source
 
 # The first frame BINARY draws under emulation with the clock reading $2.
 first_frame() {
-	timeout 60 "$qemu" -L "/usr/$triple" -E LD_PRELOAD="$work/fixed_clock.so" \
+	timeout 60 "$qemu" -L "/usr/$triplet" -E LD_PRELOAD="$work/fixed_clock.so" \
 		-E FIXED_CLOCK="$2" "$1" | head -c "$("$oracle" "$2" | wc -c)"
 }
 
@@ -46,7 +46,7 @@ build=$work/build
 "$cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DEPOCHCLOCK_ARCHITECTURE="$arch" >/dev/null
 "$cmake" --build "$build" >/dev/null
 why=$(expected_binary "$build/epochclock" "$arch") || fail "$why"
-"$triple-g++" -std=c++17 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
+"$triplet-g++" -std=c++17 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 
 # Around the 32-bit limit, before 1901, and the last second time_t holds.
 check_frames "$build/epochclock" 0 2147483647 2147483648 2147483649 -2147483649 \
@@ -54,8 +54,8 @@ check_frames "$build/epochclock" 0 2147483647 2147483648 2147483649 -2147483649 
 
 # Asked for a 32-bit time_t, whatever the compiler's default, a 32-bit
 # target must refuse to build (64-bit targets have no 32-bit time_t).
-if [ "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)" = 32 ]; then
-	if "$triple-g++" -std=c++17 -fsyntax-only -D_TIME_BITS=32 -Isrc src/main.cpp 2>"$work/errors"; then
+if [ "$(architectures deb bits | awk -v arch="$arch" '$1 == arch { print $2 }')" = 32 ]; then
+	if "$triplet-g++" -std=c++17 -fsyntax-only -D_TIME_BITS=32 -Isrc src/main.cpp 2>"$work/errors"; then
 		fail "it builds with a 32-bit time_t"
 	fi
 	grep -q 'time_t must be a signed 64-bit integer' "$work/errors" ||

@@ -1,7 +1,6 @@
 #!/bin/sh
 # A distribution's build of the package, by tools/debian-package, which
-# checks the build itself; this test checks again, on its own, that the
-# one package it left holds the clock.
+# checks what it built.
 # Usage: debhelper_test.sh SOURCE_DIR check|nocheck
 set -eu
 
@@ -18,9 +17,4 @@ if [ "$(id -u)" -eq 0 ]; then
 	removed_with_test "$dir"
 fi
 "$source/tools/debian-package" "$mode" "$dir" || fail "tools/debian-package $mode failed"
-
-set -- "$dir"/epochclock_*.deb
-{ [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "no one package in $dir: $*"
-dpkg-deb -c "$1" >"$work/contents"
-grep -q ' ./usr/bin/epochclock$' "$work/contents" || fail "the package has no /usr/bin/epochclock"
 echo "debhelper ($mode): pass"

@@ -9,7 +9,7 @@
 set -eu
 
 source=$1
-cpus=$2
+cpu_count=$2
 context=release
 . "$(dirname "$0")/harness.sh"
 repo=$source
@@ -102,8 +102,8 @@ cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
 	fail "two releases differ: $(diff "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS")"
 # An archive and a package for each CPU, the tarball, the notes and the
 # toolchain record.
-[ "$(wc -l <"$one/build/release/SHA256SUMS")" -eq $((2 * cpus + 3)) ] ||
-	fail "SHA256SUMS lists, for $cpus CPUs: $(cat "$one/build/release/SHA256SUMS")"
+[ "$(wc -l <"$one/build/release/SHA256SUMS")" -eq $((2 * cpu_count + 3)) ] ||
+	fail "SHA256SUMS lists, for $cpu_count CPUs: $(cat "$one/build/release/SHA256SUMS")"
 # Rebuilt from the published tarball and toolchain record alone, in a
 # tree that is no git work tree, by HACKING.md's commands as they stand,
 # for amd64 and for the table's last CPU: the bytes SHA256SUMS lists.
