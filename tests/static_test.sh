@@ -5,12 +5,8 @@
 # draws exact frames in one write each, and is archived with its man page
 # and licences under the name a user matches to `uname -m`.
 # Usage: static_test.sh ARCH UNAME RUNNER SOURCE_DIR EXPECTED_FRAME
-# ARCH is a Debian architecture, UNAME what `uname -m` says where its
-# binary runs, and RUNNER how it runs: "chroot" on this machine's own
-# architecture, else the qemu-user emulator, given an empty directory as its
-# sysroot. It is configured with EPOCHCLOCK_STATIC=ON and
-# EPOCHCLOCK_ARCHITECTURE=ARCH, with no preset (with Ninja), into a
-# private directory.
+# (RUNNER: "chroot" on this machine's own CPU, else the qemu-user emulator,
+# which gets an empty directory as its sysroot)
 set -eu
 
 arch=$1
