@@ -54,7 +54,7 @@ expected_binary() (
 # cross_architectures FIELD...: as architectures, for the CPUs that are
 # cross-built on this Debian (those whose oldest release it is or follows).
 cross_architectures() {
-	architectures debian "$@" | awk -v release="$(debian_release)" '$1 != "-" && $1 <= release' | cut -d ' ' -f 2-
+	architectures since "$@" | awk -v release="$(debian_release)" '$1 != "-" && $1 <= release' | cut -d ' ' -f 2-
 }
 
 # The major number of this machine's Debian release: 99 for testing and
