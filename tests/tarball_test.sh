@@ -57,7 +57,7 @@ cmp -s "$first" "$earlier" || fail "an earlier commit's tarball differs from its
 
 top=$(basename "$first" .tar.gz)
 tar -tzf "$first" | sed -n "s|^$top/||p" | grep -v '/$' | grep -v '^$' | sort >"$work/packed"
-git -C "$source" ls-files | sort >"$work/tracked"
+git -C "$source" ls-tree -r --name-only HEAD | sort >"$work/tracked"
 cmp -s "$work/packed" "$work/tracked" ||
 	fail "the tarball does not hold exactly the tracked files: $(diff "$work/tracked" "$work/packed" | head)"
 
@@ -93,7 +93,7 @@ git clone -q "$source" "$clone"
 set -- "$work"/source-package/epochclock-*-Source.tar.gz
 [ -f "$1" ] || fail "no source package: $*"
 tar -tzf "$1" | sed 's|^[^/]*/||' | grep -v '/$' | grep -v '^$' | sort >"$work/source-packed"
-git -C "$clone" ls-files | sort >"$work/clone-tracked"
+git -C "$clone" ls-tree -r --name-only HEAD | sort >"$work/clone-tracked"
 cmp -s "$work/source-packed" "$work/clone-tracked" ||
 	fail "the source package does not hold the clone's files: $(diff "$work/clone-tracked" "$work/source-packed" | head)"
 
