@@ -9,12 +9,17 @@ mode=$2
 context=$mode
 . "$(dirname "$0")/harness.sh"
 
-# As root the build runs as nobody, who may not reach a work directory in
-# a build tree under root's home: it builds in a directory of its own.
+# As root the build runs as nobody. Where nobody cannot reach the build
+# tree (under root's home, say), it builds in a directory of its own in
+# /tmp, the one place a test writes outside its build tree.
 dir=$work/package
 if [ "$(id -u)" -eq 0 ]; then
-	dir=$(mktemp -d /tmp/epochclock-debhelper.XXXXXX)
-	removed_with_test "$dir"
+	# Only to pass through to its own directory.
+	chmod 711 "$work"
+	if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$work"; then
+		dir=$(mktemp -d /tmp/epochclock-debhelper.XXXXXX)
+		removed_with_test "$dir"
+	fi
 fi
 "$source/tools/debian-package" "$mode" "$dir" || fail "tools/debian-package $mode failed"
 echo "debhelper ($mode): pass"
