@@ -21,15 +21,16 @@ file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.[ch]pp
 tool_test(NAME format NEEDS CLANG_FORMAT_PROGRAM
           COMMAND ${CLANG_FORMAT_PROGRAM} --dry-run --Werror ${sources})
 
-# Every shell script, and the files they source, clean under shellcheck:
-# the tests' (their stand-in tools included) and those of tools/, bench/
-# and .ci/, found by their first line.
+# Every shell script, and every file a script sources, clean under
+# shellcheck: the tests' (their stand-in tools included) and those of
+# tools/, bench/ and .ci/, found by their first line. shellcheck reports
+# nothing of a sourced file it reads only through the script.
 file(GLOB candidates LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.sh ${PROJECT_SOURCE_DIR}/tests/*/*
-     ${PROJECT_SOURCE_DIR}/tools/* ${PROJECT_SOURCE_DIR}/bench/* ${PROJECT_SOURCE_DIR}/.ci/*)
+     ${PROJECT_SOURCE_DIR}/tools/* ${PROJECT_SOURCE_DIR}/bench/* ${PROJECT_SOURCE_DIR}/.ci/* ${PROJECT_SOURCE_DIR}/.ci/*/*)
 set(scripts "")
 foreach(candidate IN LISTS candidates)
     file(STRINGS ${candidate} first_line LIMIT_COUNT 1)
-    if(candidate MATCHES "\\.sh$" OR first_line MATCHES "^#!/bin/(ba)?sh")
+    if(candidate MATCHES "\\.sh$" OR first_line MATCHES "^(#!/bin/(ba)?sh|# shellcheck shell=)")
         list(APPEND scripts ${candidate})
     endif()
 endforeach()
