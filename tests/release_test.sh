@@ -105,7 +105,7 @@ cmp -s "$one/build/release/SHA256SUMS" "$two/build/release/SHA256SUMS" ||
 [ "$(wc -l <"$one/build/release/SHA256SUMS")" -eq $((2 * cpu_count + 3)) ] ||
 	fail "SHA256SUMS lists, for $cpu_count CPUs: $(cat "$one/build/release/SHA256SUMS")"
 # Rebuilt from the published tarball and toolchain record alone, in a
-# tree that is no git work tree, by HACKING.md's commands as they stand,
+# tree with no .git of its own, by HACKING.md's commands as they stand,
 # for amd64 and for the table's last CPU: the bytes SHA256SUMS lists.
 awk '/^## Rebuilding a release$/ { on = 1 } on && /^```sh$/ { block = 1; next }
 	block && /^```$/ { exit } block' "$source/HACKING.md" >"$work/rebuild.sh"

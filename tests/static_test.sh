@@ -5,8 +5,8 @@
 # draws exact frames in one write each, and is archived with its man page
 # and licences under the name a user matches to `uname -m`.
 # Usage: static_test.sh ARCH UNAME RUNNER SOURCE_DIR EXPECTED_FRAME
-# (RUNNER: "chroot" on this machine's own CPU, else the qemu-user emulator,
-# which gets an empty directory as its sysroot)
+# (RUNNER: "chroot" for amd64 on an x86_64 machine, else the qemu-user
+# emulator, which gets an empty directory as its sysroot)
 set -eu
 
 arch=$1

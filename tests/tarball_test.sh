@@ -3,8 +3,8 @@
 # repository's or the system's git settings say; refused where the commit's
 # own attributes change a file; named for its commit's version; the
 # tracked files alone; built from it without git, the clock builds, and its
-# package is the same bytes whether or not the tree sits inside an
-# unrelated repository.
+# package is the same bytes when the tree sits inside an unrelated
+# repository.
 # CPack's source package, made in a clone under a directory named build,
 # holds every file of the clone but git's data and the build tree.
 # Usage: tarball_test.sh SOURCE_DIR
