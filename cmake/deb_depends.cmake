@@ -4,23 +4,15 @@
 # binary asks for (GLIBC_2.34, GLIBCXX_3.4.32, CXXABI_1.3.9, ...) is given
 # the version of the library's package that brought it: from the symbols
 # file of its -ARCH-cross package on this machine, else of its native
-# package, else from the ARM table below, else the number in a GLIBC or GCC
-# tag, else the version of the cross package it was linked against.
+# package, else from Debian 12's ARM lines in debian12-arm.symbols, else the
+# number in a GLIBC or GCC tag, else the version of the cross package it
+# was linked against.
 
 # Debian package of each library a binary may link against.
 set(deb_package_of_libc.so.6 libc6)
 set(deb_package_of_libm.so.6 libc6)
 set(deb_package_of_libstdc++.so.6 libstdc++6)
 set(deb_package_of_libgcc_s.so.1 libgcc-s1)
-
-# Symbol versions of ARM alone, which the symbols files of an amd64 build
-# machine do not list, with the version of the package that brought each
-# as Debian 12's own armel and armhf symbols files give it.
-set(deb_arm_only_tags
-    "libstdc++6 CXXABI_ARM_1.3.3 4.4"
-    "libgcc-s1 GCC_3.3.4 3.3.4"
-    "libgcc-s1 GCC_3.5 3.5"
-    "libgcc-s1 GLIBC_2.0 4.2")
 
 # Sets OUT to the version of PACKAGE that introduced symbol version TAG,
 # found in the order the head gives. A glibc or libgcc tag known to no
@@ -39,12 +31,16 @@ function(deb_version_of_tag package arch tag out)
             endif()
         endif()
     endforeach()
-    foreach(row IN LISTS deb_arm_only_tags)
-        separate_arguments(row)
-        list(GET row 0 1 key)
-        if(key STREQUAL "${package};${tag}")
-            list(GET row 2 version)
-            set(${out} ${version} PARENT_SCOPE)
+    # Symbol versions of ARM alone, which the symbols files of an amd64
+    # build machine do not list.
+    file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/debian12-arm.symbols saved)
+    set(heading "")
+    foreach(line IN LISTS saved)
+        if(line MATCHES "^# ([^ ]+) ([^ ]+)$")
+            set(heading "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+        elseif(heading STREQUAL "${package} ${arch}" AND line MATCHES "^ ([^ @]+)@[^ ]+ ([^ ]+)$"
+               AND CMAKE_MATCH_1 STREQUAL tag)
+            set(${out} ${CMAKE_MATCH_2} PARENT_SCOPE)
             return()
         endif()
     endforeach()
@@ -53,7 +49,7 @@ function(deb_version_of_tag package arch tag out)
         return()
     endif()
     # A tag of this architecture alone that no symbols file here lists (the
-    # cross C++ library ships none) and the table above does not know: the
+    # cross C++ library ships none) nor the saved ARM lines know: the
     # version of the library the binary was linked against surely has it.
     execute_process(
         COMMAND dpkg-query -W -f=\${Version} ${package}-${arch}-cross

@@ -9,7 +9,7 @@
 
 if(DEFINED CASE_DIR)
     include(${CMAKE_CURRENT_LIST_DIR}/../cmake/deb_depends.cmake)
-    deb_depends(${CASE_DIR}/dump armhf ${CMAKE_CURRENT_LIST_DIR}/deb_depends/readelf depends)
+    deb_depends(${CASE_DIR}/dump ${ARCH} ${CMAKE_CURRENT_LIST_DIR}/deb_depends/readelf depends)
     message("${depends}")
     return()
 endif()
@@ -41,10 +41,14 @@ endif()
 set(failures 0)
 
 # check(NAME DUMP EXPECTED [FILE CONTENT]...): with the files given (the
-# symbols files and versions of the packages "installed"), the Depends is
-# EXPECTED, or the run fails with EXPECTED among its words when EXPECTED
-# starts with "error: ".
+# symbols files and versions of the packages "installed"), the Depends of
+# an armhf binary (or case_arch's) is EXPECTED, or the run fails with
+# EXPECTED among its words when EXPECTED starts with "error: ".
 function(check name dump expected)
+    set(arch armhf)
+    if(DEFINED case_arch)
+        set(arch ${case_arch})
+    endif()
     set(dir ${fixtures}/${name})
     file(REMOVE_RECURSE ${dir})
     file(WRITE ${dir}/dump "${dump}")
@@ -56,7 +60,7 @@ function(check name dump expected)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env FIXTURES=${dir}
                 "PATH=${CMAKE_CURRENT_LIST_DIR}/deb_depends:$ENV{PATH}" ${CMAKE_COMMAND}
-                -DCASE_DIR=${dir} -P ${CMAKE_CURRENT_LIST_FILE}
+                -DCASE_DIR=${dir} -DARCH=${arch} -P ${CMAKE_CURRENT_LIST_FILE}
         RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE said
     )
     string(STRIP "${said}" said)
@@ -93,27 +97,29 @@ foreach(loader ld-linux.so.2 ld-linux-x86-64.so.2 ld64.so.1 ld64.so.2 ld.so.1
     check(loader_${loader} "${text}" "libc6 (>= 2.3)")
 endforeach()
 # A C++ tag of one architecture alone that neither a symbols file here nor
-# the ARM table knows: the upstream version of the cross library linked
+# the saved ARM lines know: the upstream version of the cross library linked
 # against.
 dump(text libstdc++.so.6 CXXABI_NEW_1.0)
 check(arch_only_tag "${text}" "libstdc++6 (>= 12.2.0)" libstdc++6-armhf-cross.version
       "12.2.0-14cross1")
 check(arch_only_tag_unknown "${text}"
       "error: No symbols file here says which version of libstdc++6 brought CXXABI_NEW_1.0")
-# ARM's own tags, with no symbols file here, as Debian's armel and armhf
-# symbols files give them (the lines saved in debian12-arm.symbols).
+# ARM's own tags, with no symbols file here, for each architecture as
+# Debian's own symbols files give them (the lines saved in
+# cmake/debian12-arm.symbols).
 set(library_of_libstdc++6 libstdc++.so.6)
 set(library_of_libgcc-s1 libgcc_s.so.1)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/deb_depends/debian12-arm.symbols saved)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../cmake/debian12-arm.symbols saved)
 foreach(line IN LISTS saved)
     if(line MATCHES "^# (libstdc\\+\\+6|libgcc-s1) (armhf|armel)$")
         set(package ${CMAKE_MATCH_1})
-        set(arch ${CMAKE_MATCH_2})
+        set(case_arch ${CMAKE_MATCH_2})
     elseif(line MATCHES "^ ([A-Z_]+_[0-9.]+)@[^ ]+ ([^ ]+)$")
         dump(text ${library_of_${package}} ${CMAKE_MATCH_1})
-        check(debian_${package}_${arch}_${CMAKE_MATCH_1} "${text}" "${package} (>= ${CMAKE_MATCH_2})")
+        check(debian_${package}_${case_arch}_${CMAKE_MATCH_1} "${text}" "${package} (>= ${CMAKE_MATCH_2})")
     endif()
 endforeach()
+unset(case_arch)
 dump(text libfoo.so.1 FOO_1.0)
 check(unknown_library "${text}" "error: needs libfoo.so.1, whose package is not known here")
 # The real armhf binary: its ARM-only C++ tag is as old as its newest
