@@ -1,15 +1,11 @@
 #!/bin/sh
-# The clock built for another Debian architecture with its cross compiler,
-# run under qemu-user with that target's libraries; then its package. The
-# binary must be what cmake/expected-binaries.txt says of its CPU.
+# The clock cross-built for ARCH as the README tells (no preset, but
+# Ninja), run under qemu-user with that target's libraries; then its
+# package. The binary must be what cmake/expected-binaries.txt says of its
+# CPU, and the package is named for what its ELF header says, so a table
+# row whose identity is another's fails here.
 # Usage: cross_test.sh ARCH TRIPLET QEMU SOURCE_DIR EXPECTED_FRAME
-# ARCH is a Debian architecture we build for, other than amd64, TRIPLET its
-# cross compiler's and QEMU the qemu-user emulator that runs it, as
-# cmake/architectures.txt gives them; what the package is named for is
-# read back from the binary's ELF header, so a row whose identity is
-# another's fails here. It is configured as the README tells, with no
-# preset (but with Ninja), into a private directory. EXPECTED_FRAME prints
-# the frame of a value.
+# (as cmake/architectures.txt gives them; EXPECTED_FRAME prints a frame)
 set -eu
 
 arch=$1

@@ -1,6 +1,6 @@
 #!/bin/sh
-# A distribution's build of the package, by tools/debian-package, which
-# checks what it built.
+# A distribution's build of the package from the source tarball of HEAD,
+# by tools/debian-package, which checks what it built.
 # Usage: debhelper_test.sh SOURCE_DIR check|nocheck
 set -eu
 
