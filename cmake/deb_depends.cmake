@@ -16,7 +16,7 @@ set(deb_package_of_libgcc_s.so.1 libgcc-s1)
 
 # Sets OUT to the version of PACKAGE that introduced symbol version TAG,
 # found in the order the head gives. A glibc or libgcc tag known to no
-# symbols file or table is as old as its number.
+# symbols file or saved line is as old as its number.
 function(deb_version_of_tag package arch tag out)
     foreach(candidate ${package}-${arch}-cross ${package})
         execute_process(

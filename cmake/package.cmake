@@ -17,7 +17,7 @@ set(CPACK_PACKAGE_VENDOR "The epochclock authors")
 # By default dist/debian/control's. The project has no mail address, and
 # Debian asks for one: names under .invalid are reserved never to be
 # anyone's, so it claims no real mailbox. A distribution packaging it puts
-# its own maintainer here.
+# its own in EPOCHCLOCK_MAINTAINER.
 file(STRINGS ${PROJECT_SOURCE_DIR}/dist/debian/control maintainer REGEX "^Maintainer: ")
 string(REPLACE "Maintainer: " "" maintainer "${maintainer}")
 if(NOT maintainer)
@@ -58,7 +58,7 @@ set(CPACK_EPOCHCLOCK_READELF ${CMAKE_READELF})
 # directories, or a checkout under a directory named build would lose
 # every file.
 # A release's source tarball is made by tools/release-tarball instead, from
-# the tracked files.
+# a commit's files.
 set(CPACK_VERBATIM_VARIABLES ON)
 function(regex_quote out path)
     string(REGEX REPLACE "([.+*?^$|()])" "\\\\\\1" quoted "${path}")

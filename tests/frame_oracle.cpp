@@ -40,8 +40,8 @@ std::string expected_banner()
         }
         out += '\n';
     }
-    // Six rows, as expected_banner() promises: a cut file fails here, not
-    // as a puzzling frame mismatch.
+    // Six rows, as expected_banner() promises: a file missing rows fails
+    // here, not as a puzzling frame mismatch.
     if (rows != 6) {
         throw std::runtime_error(std::string(BANNER_PICTURE) + " has " + std::to_string(rows) +
                                  " rows, not 6");

@@ -2,7 +2,7 @@
 # The source tarball: the same bytes when made twice, and whatever the
 # repository's or the system's git settings say; refused where the commit's
 # own attributes change a file; named for its commit's version; the
-# tracked files alone; built from it without git, the clock builds, and its
+# commit's files alone; built from it without git, the clock builds, and its
 # package is the same bytes when the tree sits inside an unrelated
 # repository.
 # CPack's source package, made in a clone under a directory named build,
@@ -59,7 +59,7 @@ top=$(basename "$first" .tar.gz)
 tar -tzf "$first" | sed -n "s|^$top/||p" | grep -v '/$' | grep -v '^$' | sort >"$work/packed"
 git -C "$source" ls-tree -r --name-only HEAD | sort >"$work/tracked"
 cmp -s "$work/packed" "$work/tracked" ||
-	fail "the tarball does not hold exactly the tracked files: $(diff "$work/tracked" "$work/packed" | head)"
+	fail "the tarball does not hold exactly the commit's files: $(diff "$work/tracked" "$work/packed" | head)"
 
 # Unpacked at DIR, configured the plain way, built and packaged.
 package_from() {

@@ -1,7 +1,7 @@
 # shellcheck shell=sh
-# Sourced by several scripts of tools/ and .ci/, and by tests that read
-# the CPU table: what they do alike. $repo is the top of the source tree,
-# one level above the script that sources this unless it says otherwise.
+# Sourced by scripts of tools/, .ci/ and tests/: what they do alike.
+# $repo is the top of the source tree, one level above the script that
+# sources this unless it says otherwise.
 
 repo=${repo:-$(cd "$(dirname "$0")/.." && pwd)}
 
