@@ -14,17 +14,24 @@ set(EPOCHCLOCK_PACKAGING ON)
 
 set(CPACK_PACKAGE_NAME epochclock)
 set(CPACK_PACKAGE_VENDOR "The epochclock authors")
-# By default dist/debian/control's. The project has no mail address, and
-# Debian asks for one: names under .invalid are reserved never to be
-# anyone's, so it claims no real mailbox. A distribution packaging it puts
-# its own in EPOCHCLOCK_MAINTAINER.
-file(STRINGS ${PROJECT_SOURCE_DIR}/dist/debian/control maintainer REGEX "^Maintainer: ")
-string(REPLACE "Maintainer: " "" maintainer "${maintainer}")
-if(NOT maintainer)
-    message(FATAL_ERROR "dist/debian/control names no Maintainer")
-endif()
-set(EPOCHCLOCK_MAINTAINER "${maintainer}" CACHE STRING "The Debian package's Maintainer field")
+# A distribution packaging it puts its own maintainer in
+# EPOCHCLOCK_MAINTAINER. Else it is dist/debian/control's, read at each
+# configure. The project has no mail address, and Debian asks for one:
+# names under .invalid are reserved never to be anyone's, so that one
+# claims no real mailbox.
+set(EPOCHCLOCK_MAINTAINER "" CACHE STRING "The Debian package's Maintainer field (empty: dist/debian/control's)")
 set(CPACK_PACKAGE_CONTACT "${EPOCHCLOCK_MAINTAINER}")
+if(NOT CPACK_PACKAGE_CONTACT)
+    set(control ${PROJECT_SOURCE_DIR}/dist/debian/control)
+    if(EXISTS ${control})
+        file(STRINGS ${control} CPACK_PACKAGE_CONTACT REGEX "^Maintainer: ")
+        string(REPLACE "Maintainer: " "" CPACK_PACKAGE_CONTACT "${CPACK_PACKAGE_CONTACT}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${control})
+    endif()
+    if(NOT CPACK_PACKAGE_CONTACT)
+        message(FATAL_ERROR "dist/debian/control names no Maintainer: set EPOCHCLOCK_MAINTAINER")
+    endif()
+endif()
 # The description: its first line the summary, the rest the long text, as
 # dist/debian's control file gets it too (tools/debian-package).
 file(STRINGS ${PROJECT_SOURCE_DIR}/dist/description description)

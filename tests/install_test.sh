@@ -167,9 +167,10 @@ package)
 	set -- "$work"/out/epochclock_*_*.deb
 	{ [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "cpack made no one epochclock_*.deb"
 	[ "$(dpkg-deb -f "$1" Package)" = epochclock ] || fail "wrong package name"
-	# A packager may have set its own.
+	# A packager's own, else dist/debian/control's.
 	maintainer=$(sed -n 's/^EPOCHCLOCK_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
-	[ -n "$maintainer" ] || fail "the build records no maintainer"
+	[ -n "$maintainer" ] || maintainer=$(sed -n 's/^Maintainer: //p' "$source/dist/debian/control")
+	[ -n "$maintainer" ] || fail "neither the build nor dist/debian/control names a maintainer"
 	[ "$(dpkg-deb -f "$1" Maintainer)" = "$maintainer" ] || fail "the maintainer is not '$maintainer'"
 	dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "library dependencies were not worked out"
 	[ -n "$(dpkg-deb -f "$1" Description | sed 1d)" ] || fail "no long description"

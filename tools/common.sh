@@ -74,7 +74,7 @@ debian_release() (
 release_host() {
 	[ "$(dpkg --print-architecture 2>/dev/null)" = amd64 ] && [ "$(debian_release)" = 12 ] && return 0
 	echo "releases are made on amd64 Debian 12, and this is" \
-		"$(sed -n 's/^PRETTY_NAME=//p' /etc/os-release 2>/dev/null) on $(uname -m)"
+		"$(sed -n 's/^PRETTY_NAME=//p' /etc/os-release 2>/dev/null) for $(dpkg --print-architecture 2>/dev/null || uname -m)"
 	return 1
 }
 
